@@ -1,0 +1,83 @@
+#include "ListFile.h"
+
+#include "Failure.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// The most text the list box takes, as it always has.
+constexpr qint64 listCapacityBytes = 0x7FFFFFFE;
+
+Failure failure(const char *message, const QString &path)
+{
+    return Failure(QString::fromLatin1(message).arg(QDir::toNativeSeparators(path)));
+}
+
+// An advisory lock on an open file, released when the file is closed.
+bool lock(const QFile &file, int operation)
+{
+    return ::flock(file.handle(), operation | LOCK_NB) == 0;
+}
+
+// A file marked read-only stays untouched even for a user who could write it anyway.
+bool isWritableFile(const QString &path)
+{
+    const QByteArray native = QFile::encodeName(path);
+    struct stat status;
+    if (::stat(native.constData(), &status) != 0)
+        return true; // nothing there yet
+    return (status.st_mode & 0222) != 0 && ::access(native.constData(), W_OK) == 0;
+}
+
+} // namespace
+
+std::optional<QByteArray> readListFile(const QString &path)
+{
+    const QFileInfo info(path);
+    if (!info.exists() || info.isDir())
+        return std::nullopt;
+
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || !lock(file, LOCK_SH))
+        throw failure("Cannot open file %1", path);
+    if (file.size() > listCapacityBytes)
+        throw Failure(QStringLiteral("Text exceeds memo capacity"));
+    QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw Failure(QStringLiteral("Stream read error"));
+    return bytes;
+}
+
+void writeListBytes(QIODevice &device, const QByteArray &bytes)
+{
+    if (device.write(bytes) != bytes.size())
+        throw Failure(QStringLiteral("Stream write error"));
+}
+
+void writeListFile(const QString &path, const QByteArray &bytes)
+{
+    const QFileInfo info(path);
+    if (info.isDir() || !isWritableFile(path))
+        throw failure("Cannot create file %1", path);
+
+    // Held on the file being replaced until the new one has taken its place.
+    QFile current(path);
+    if (info.exists() && (!current.open(QIODevice::ReadOnly) || !lock(current, LOCK_EX)))
+        throw failure("Cannot create file %1", path);
+
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        throw failure("Cannot create file %1", path);
+    writeListBytes(file, bytes);
+    if (!file.commit())
+        throw Failure(QStringLiteral("Stream write error"));
+}

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+class CodePage;
+
+// The refresh cycle: Start arms the timer for a second; each tick opens the
+// next list entry; each page-loaded event arms the timer again with the list
+// interval when the entry after the one opened is usable, or with the loop
+// time (and goes back to the first entry) when it is not. Stop only switches
+// the cycle off: a tick already counting down still opens the first entry.
+class RefreshCycle
+{
+public:
+    // What the cycle works on, provided by the window.
+    class Host
+    {
+    public:
+        virtual ~Host() = default;
+        virtual int listLineCount() const = 0;
+        virtual QByteArray listLine(int index) const = 0; // 8-bit text, empty past the end
+        virtual void navigate(const QString &address) = 0;
+        virtual void setTimerInterval(quint32 milliseconds) = 0;
+        virtual void setTimerEnabled(bool enabled) = 0;
+    };
+
+    RefreshCycle(Host &host, const CodePage &codePage) : m_host(host), m_codePage(codePage) {}
+
+    void start(const QString &loopTimeText, const QString &listIntervalText);
+    void stop();
+    void tick();
+    void pageLoaded();
+
+    qint32 loopTimeMs() const { return LoopTimeMs; }
+    qint32 listIntervalMs() const { return ListIntervalMs; }
+    qint32 listIndex() const { return ListIndex; }
+    bool cycling() const { return Cycling == 1; }
+    const QString &currentUrl() const { return CurrentUrl; }
+
+private:
+    void NavigateToListEntry();
+
+    Host &m_host;
+    const CodePage &m_codePage;
+
+    qint32 LoopTimeMs = 0;
+    qint32 ListIntervalMs = 0;
+    qint32 ListIndex = 0; // the entry the next tick opens
+    qint32 Cycling = 0;   // 1 while the cycle is on
+    QString CurrentUrl;   // the entry last opened, as handed to the browser
+};

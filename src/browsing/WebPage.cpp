@@ -1,0 +1,6 @@
+#include "WebPage.h"
+
+QWebEnginePage *WebPage::createWindow(WebWindowType)
+{
+    return this;
+}

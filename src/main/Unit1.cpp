@@ -1,0 +1,79 @@
+#include "Unit1.h"
+
+#include "CodePage.h"
+#include "ErrorDisplay.h"
+#include "TTimer.h"
+#include "ui_Unit1.h"
+
+#include <QCloseEvent>
+
+TForm1::TForm1(QWidget *parent)
+    : QWidget(parent), ui(std::make_unique<Ui::TForm1>()), m_cycle(*this, CodePage::ansi())
+{
+    ui->setupUi(this);
+    Timer1 = new TTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    connect(Timer1, &TTimer::timeout, this, &TForm1::Timer1Timer);
+    ErrorDisplay::guard([this] { FormCreate(); });
+}
+
+TForm1::~TForm1() = default;
+
+void TForm1::FormCreate() {}
+
+void TForm1::FormClose() {}
+
+void TForm1::closeEvent(QCloseEvent *event)
+{
+    event->setAccepted(ErrorDisplay::guard([this] { FormClose(); }));
+}
+
+void TForm1::Button1Click()
+{
+    ErrorDisplay::guard([this] { ui->CWB1->Navigate(ui->Edit1->text()); });
+}
+
+void TForm1::Button2Click()
+{
+    ErrorDisplay::guard([this] { m_cycle.start(ui->Edit2->text(), ui->Edit3->text()); });
+}
+
+void TForm1::Button3Click()
+{
+    ErrorDisplay::guard([this] { m_cycle.stop(); });
+}
+
+void TForm1::Timer1Timer()
+{
+    ErrorDisplay::guard([this] { m_cycle.tick(); });
+}
+
+void TForm1::CWB1DocumentComplete()
+{
+    ErrorDisplay::guard([this] { m_cycle.pageLoaded(); });
+}
+
+int TForm1::listLineCount() const
+{
+    return ui->Memo1->lineCount();
+}
+
+QByteArray TForm1::listLine(int index) const
+{
+    return ui->Memo1->line(index);
+}
+
+void TForm1::navigate(const QString &address)
+{
+    ui->CWB1->Navigate(address);
+}
+
+void TForm1::setTimerInterval(quint32 milliseconds)
+{
+    Timer1->setInterval(milliseconds);
+}
+
+void TForm1::setTimerEnabled(bool enabled)
+{
+    Timer1->setEnabled(enabled);
+}

@@ -1,0 +1,171 @@
+#include "CodePage.h"
+
+#include <QSysInfo>
+
+#include <cstring>
+
+#include <cerrno>
+#include <clocale>
+#include <iconv.h>
+#include <langinfo.h>
+#include <stdexcept>
+
+namespace {
+
+constexpr char16_t escapeBase = 0xDC00; // U+DC80..U+DCFF stand for bytes 0x80..0xFF
+
+const char *nativeUtf16()
+{
+    return QSysInfo::ByteOrder == QSysInfo::LittleEndian ? "UTF-16LE" : "UTF-16BE";
+}
+
+class Iconv
+{
+public:
+    Iconv(const char *to, const char *from) : m_cd(iconv_open(to, from))
+    {
+        if (m_cd == reinterpret_cast<iconv_t>(-1))
+            throw std::runtime_error(std::string("unsupported character set ") + from + " -> " + to);
+    }
+    ~Iconv() { iconv_close(m_cd); }
+    Iconv(const Iconv &) = delete;
+    Iconv &operator=(const Iconv &) = delete;
+
+    // Converts as much of [in, in+inLeft) as it can; returns errno of the stop, 0 when all done.
+    int convert(const char *&in, size_t &inLeft, char *&out, size_t &outLeft)
+    {
+        char *src = const_cast<char *>(in);
+        const size_t result = iconv(m_cd, &src, &inLeft, &out, &outLeft);
+        in = src;
+        return result == static_cast<size_t>(-1) ? errno : 0;
+    }
+
+private:
+    iconv_t m_cd;
+};
+
+bool isUtf8Name(const QByteArray &name)
+{
+    const QByteArray n = name.toUpper();
+    return n == "UTF-8" || n == "UTF8";
+}
+
+} // namespace
+
+CodePage::CodePage(const QByteArray &charset) : m_charset(charset), m_utf8(isUtf8Name(charset))
+{
+    Iconv probe(nativeUtf16(), m_charset.constData()); // throws early for an unknown set
+    if (m_utf8)
+        return;
+    // A byte that is an incomplete character on its own starts a two-byte one.
+    for (int b = 0x80; b <= 0xFF; ++b) {
+        Iconv decoder(nativeUtf16(), m_charset.constData());
+        const char byte = static_cast<char>(b);
+        const char *in = &byte;
+        size_t inLeft = 1;
+        char16_t unit[4];
+        char *out = reinterpret_cast<char *>(unit);
+        size_t outLeft = sizeof unit;
+        m_leadBytes[b] = decoder.convert(in, inLeft, out, outLeft) == EINVAL;
+    }
+}
+
+const CodePage &CodePage::ansi()
+{
+    static const CodePage page = [] {
+        std::setlocale(LC_CTYPE, "");
+        QByteArray codeset = nl_langinfo(CODESET);
+        if (codeset.isEmpty() || codeset == "ANSI_X3.4-1968" || codeset == "ASCII")
+            codeset = "UTF-8";
+        return CodePage(codeset);
+    }();
+    return page;
+}
+
+QString CodePage::toUnicode(const QByteArray &bytes) const
+{
+    Iconv decoder(nativeUtf16(), m_charset.constData());
+    QString result(bytes.size(), Qt::Uninitialized); // never more units than bytes
+    const char *in = bytes.constData();
+    size_t inLeft = bytes.size();
+    char *out = reinterpret_cast<char *>(result.data());
+    size_t outLeft = result.size() * sizeof(char16_t);
+    while (inLeft > 0) {
+        if (decoder.convert(in, inLeft, out, outLeft) == 0)
+            break;
+        // Undecodable or cut-off: carry the byte itself and go on after it.
+        const uchar byte = static_cast<uchar>(*in);
+        const char16_t unit = byte >= 0x80 ? char16_t(escapeBase + byte) : char16_t(u'?');
+        std::memcpy(out, &unit, sizeof unit);
+        out += sizeof unit;
+        outLeft -= sizeof unit;
+        ++in;
+        --inLeft;
+    }
+    result.truncate((out - reinterpret_cast<char *>(result.data())) / sizeof(char16_t));
+    return result;
+}
+
+QByteArray CodePage::fromUnicode(const QString &text) const
+{
+    Iconv encoder(m_charset.constData(), nativeUtf16());
+    QByteArray result;
+    result.reserve(text.size() * 2);
+    char buffer[4096];
+    qsizetype i = 0;
+    while (i < text.size()) {
+        const char16_t unit = text[i].unicode();
+        if (unit >= escapeBase + 0x80 && unit <= escapeBase + 0xFF) {
+            result.append(static_cast<char>(unit - escapeBase));
+            ++i;
+            continue;
+        }
+        // The run up to the next escaped byte goes through iconv in one piece.
+        qsizetype end = i;
+        while (end < text.size() && !(text[end].unicode() >= escapeBase + 0x80 &&
+                                      text[end].unicode() <= escapeBase + 0xFF))
+            ++end;
+        const char *in = reinterpret_cast<const char *>(text.constData() + i);
+        size_t inLeft = (end - i) * sizeof(char16_t);
+        while (inLeft > 0) {
+            char *out = buffer;
+            size_t outLeft = sizeof buffer;
+            const int error = encoder.convert(in, inLeft, out, outLeft);
+            result.append(buffer, out - buffer);
+            if (error == EILSEQ || error == EINVAL) {
+                result.append('?');
+                const char16_t bad = *reinterpret_cast<const char16_t *>(in);
+                const size_t skip = QChar::isHighSurrogate(bad) && inLeft >= 4 ? 4 : 2;
+                in += skip;
+                inLeft -= skip;
+            }
+        }
+        i = end;
+    }
+    return result;
+}
+
+qsizetype CodePage::characterLength(const QByteArray &bytes, qsizetype at) const
+{
+    const uchar lead = static_cast<uchar>(bytes[at]);
+    qsizetype length = 1;
+    if (m_utf8)
+        length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+    else if (m_leadBytes[lead])
+        length = 2;
+    return std::min(length, bytes.size() - at);
+}
+
+QByteArray CodePage::leftBytes(const QByteArray &bytes, qsizetype maxBytes) const
+{
+    if (bytes.size() <= maxBytes)
+        return bytes;
+    qsizetype end = 0;
+    while (end < bytes.size()) {
+        const qsizetype next = end + characterLength(bytes, end);
+        if (next > maxBytes)
+            break;
+        end = next;
+    }
+    return bytes.left(end);
+}

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QString>
+
+#include <exception>
+
+// The one place errors are reported: a modal box with the error icon, one OK
+// button, the application's title as caption and the message with the
+// full-stop rule. Every handler runs inside guard(), so no exception ever
+// unwinds through the toolkit.
+namespace ErrorDisplay {
+
+void show(const QString &message);
+
+void showCurrentException() noexcept;
+
+// Runs `handler`; shows what it throws. Returns whether it ran through.
+template <typename Handler> bool guard(Handler &&handler) noexcept
+{
+    try {
+        handler();
+        return true;
+    } catch (...) {
+        showCurrentException();
+        return false;
+    }
+}
+
+} // namespace ErrorDisplay

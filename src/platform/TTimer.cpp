@@ -1,0 +1,75 @@
+#include "TTimer.h"
+
+#include "Failure.h"
+
+#include <algorithm>
+
+using namespace std::chrono;
+
+TTimer::TTimer(QObject *parent) : QObject(parent)
+{
+    m_step.setSingleShot(true);
+    m_step.setTimerType(Qt::PreciseTimer);
+    connect(&m_step, &QTimer::timeout, this, &TTimer::onStep);
+}
+
+TTimer::~TTimer()
+{
+    if (m_holdsCountdown)
+        --s_countdownsInUse;
+}
+
+void TTimer::setInterval(quint32 milliseconds)
+{
+    if (milliseconds == m_interval)
+        return;
+    m_interval = milliseconds;
+    updateCountdown();
+}
+
+void TTimer::setEnabled(bool enabled)
+{
+    if (enabled == m_enabled)
+        return;
+    m_enabled = enabled;
+    updateCountdown();
+}
+
+void TTimer::updateCountdown()
+{
+    m_step.stop();
+    if (m_holdsCountdown) {
+        --s_countdownsInUse;
+        m_holdsCountdown = false;
+    }
+    if (!m_enabled || m_interval == 0)
+        return;
+    if (s_countdownsInUse >= s_countdownLimit)
+        throw Failure(QStringLiteral("Not enough timers available"));
+    ++s_countdownsInUse;
+    m_holdsCountdown = true;
+    const auto wait = duration_cast<Clock::duration>(milliseconds(m_interval) / s_clockRate);
+    m_deadline = Clock::now() + wait;
+    armFor(wait);
+}
+
+void TTimer::armFor(Clock::duration wait)
+{
+    // QTimer takes a signed 32-bit count of milliseconds; longer waits go in steps.
+    constexpr milliseconds longestStep{24 * 60 * 60 * 1000};
+    m_step.start(std::clamp(ceil<milliseconds>(wait), milliseconds(0), longestStep));
+}
+
+void TTimer::onStep()
+{
+    const auto left = m_deadline - Clock::now();
+    if (left > Clock::duration::zero()) {
+        armFor(left);
+        return;
+    }
+    // Next period counted from now, as a late tick does not shorten the next one.
+    const auto period = duration_cast<Clock::duration>(milliseconds(m_interval) / s_clockRate);
+    m_deadline = Clock::now() + period;
+    armFor(period);
+    emit timeout(); // may change the settings, which re-arm or stop the countdown
+}

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QStringView>
+
+#include <optional>
+
+// Reads a whole number the way the pause boxes have always accepted it:
+// leading blanks, then either an optional sign and decimal digits within the
+// signed 32-bit range, or one of the prefixes "$", "x", "X", "0x", "0X" and up
+// to 2^32-1 in hexadecimal, read as a signed 32-bit value. Anything else,
+// including a trailing blank, is not a whole number.
+std::optional<qint32> toWholeNumber(QStringView text);

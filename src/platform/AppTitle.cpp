@@ -1,13 +1,12 @@
 #include "AppTitle.h"
 
-#include <QDir>
 
 QString applicationTitle(const QString &executablePath)
 {
     // Paths longer than this are cut before the rule applies, as the title has
     // always been read back from a 255-character buffer.
     constexpr int maxPathLength = 255;
-    const QString path = QDir::fromNativeSeparators(executablePath.left(maxPathLength));
+    const QString path = executablePath.left(maxPathLength);
     QString name = path.mid(path.lastIndexOf(u'/') + 1);
     name.truncate(name.indexOf(u'.') < 0 ? name.size() : name.indexOf(u'.'));
     if (name.size() > 1)

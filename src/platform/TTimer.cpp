@@ -35,6 +35,14 @@ void TTimer::setEnabled(bool enabled)
     updateCountdown();
 }
 
+milliseconds TTimer::remainingTime() const
+{
+    if (!m_holdsCountdown)
+        return milliseconds(-1);
+    const auto left = duration_cast<milliseconds>((m_deadline - Clock::now()) * s_clockRate);
+    return std::max(left, milliseconds(0));
+}
+
 void TTimer::updateCountdown()
 {
     m_step.stop();

@@ -28,6 +28,9 @@ public:
     bool enabled() const { return m_enabled; }
     void setEnabled(bool enabled);
 
+    // Time until the next tick, or -1 ms when no countdown runs.
+    std::chrono::milliseconds remainingTime() const;
+
 signals:
     void timeout();
 

@@ -1,0 +1,222 @@
+#include "CodePage.h"
+#include "Failure.h"
+#include "RefreshCycle.h"
+
+#include <QTest>
+
+namespace {
+
+// The window as the cycle sees it: a list of 8-bit entries, a browser that
+// records what it was asked to open, and a timer that records its settings
+// and each countdown they start (a new countdown only when the timer is
+// switched on, or its interval changes while it is on).
+class FakeHost : public RefreshCycle::Host
+{
+public:
+    QList<QByteArray> entries;
+    QStringList opened;
+    quint32 interval = 1000;
+    bool enabled = false;
+    QList<quint32> countdowns;
+    bool refuseTimers = false;
+
+    int listLineCount() const override { return static_cast<int>(entries.size()); }
+    QByteArray listLine(int index) const override { return entries.value(index); }
+    void navigate(const QString &address) override { opened << address; }
+    void setTimerInterval(quint32 milliseconds) override
+    {
+        if (milliseconds == interval)
+            return;
+        interval = milliseconds;
+        countdownIfRunning();
+    }
+    void setTimerEnabled(bool on) override
+    {
+        if (on == enabled)
+            return;
+        enabled = on;
+        countdownIfRunning();
+    }
+
+private:
+    void countdownIfRunning()
+    {
+        if (!enabled || interval == 0)
+            return;
+        if (refuseTimers)
+            throw Failure(QStringLiteral("Not enough timers available"));
+        countdowns << interval;
+    }
+};
+
+const QByteArray u0 = "http://127.0.0.1/a";
+const QByteArray u1 = "http://127.0.0.1/b";
+const QByteArray u2 = "http://127.0.0.1/c";
+
+} // namespace
+
+class TestRefreshCycle : public QObject
+{
+    Q_OBJECT
+private slots:
+    void events_data();
+    void events();
+    void refusedTimerKeepsWhatStartHadSet();
+    void stopLeavesLastOpenedEntry();
+};
+
+using Entries = QList<QByteArray>;
+using Countdowns = QList<quint32>;
+
+void TestRefreshCycle::events_data()
+{
+    QTest::addColumn<Entries>("entries");
+    QTest::addColumn<QString>("loopTime");
+    QTest::addColumn<QString>("listInterval");
+    // S Start, T tick, L page loaded, P Stop, X list cut down to its first entry
+    QTest::addColumn<QString>("events");
+    QTest::addColumn<QStringList>("opened");
+    QTest::addColumn<Countdowns>("countdowns");
+    QTest::addColumn<int>("listIndex");
+    QTest::addColumn<bool>("cycling");
+    QTest::addColumn<bool>("timerEnabled");
+
+    const QString a = u0, b = u1, c = u2;
+    QTest::newRow("a whole pass, then the loop time")
+        << Entries{u0, u1, u2} << "60" << "5" << "STLTLTL" << QStringList{a, b, c}
+        << Countdowns{1000, 5000, 5000, 60000} << 0 << true << true;
+    QTest::newRow("second pass starts at the first entry")
+        << Entries{u0, u1} << "2" << "1" << "STLTLT" << QStringList{a, b, a}
+        << Countdowns{1000, 1000, 2000} << 1 << true << false;
+    QTest::newRow("empty list opens empty text")
+        << Entries{} << "2" << "1" << "STLT" << QStringList{"", ""} << Countdowns{1000, 2000} << 1
+        << true << false;
+    QTest::newRow("single entry never uses the list interval")
+        << Entries{u0} << "2" << "7" << "STLTL" << QStringList{a, a} << Countdowns{1000, 2000, 2000}
+        << 0 << true << true;
+    QTest::newRow("short line ends the pass")
+        << Entries{u0, u1, "short", u2} << "3" << "1" << "STLTLT" << QStringList{a, b, a}
+        << Countdowns{1000, 1000, 3000} << 1 << true << false;
+    QTest::newRow("short first line is still opened")
+        << Entries{"x", u1} << "3" << "1" << "STLTLT" << QStringList{"x", b, "x"}
+        << Countdowns{1000, 1000, 3000} << 1 << true << false;
+    QTest::newRow("nine bytes are not usable")
+        << Entries{u0, "123456789"} << "3" << "1" << "STLT" << QStringList{a, a}
+        << Countdowns{1000, 3000} << 1 << true << false;
+    QTest::newRow("ten bytes are usable")
+        << Entries{u0, "1234567890"} << "3" << "1" << "STLT" << QStringList{a, "1234567890"}
+        << Countdowns{1000, 1000} << 2 << true << false;
+    QTest::newRow("ten blanks are usable")
+        << Entries{u0, QByteArray(10, ' ')} << "3" << "1" << "STLT" << QStringList{a, "          "}
+        << Countdowns{1000, 1000} << 2 << true << false;
+    QTest::newRow("five double-byte characters are usable")
+        << Entries{u0, QByteArray("\xCD\xF8\xD6\xB7\xCD\xF8\xD6\xB7\xCD\xF8")} << "3" << "1"
+        << "STLT" << QStringList{a, QStringLiteral("网址网址网")} << Countdowns{1000, 1000} << 2
+        << true << false;
+    QTest::newRow("stop during a pause: the pending tick opens the first entry")
+        << Entries{u0, u1, u2} << "60" << "5" << "STLPTL" << QStringList{a, a}
+        << Countdowns{1000, 5000} << 1 << false << false;
+    QTest::newRow("stop while loading: nothing more is opened")
+        << Entries{u0, u1} << "60" << "5" << "STPL" << QStringList{a} << Countdowns{1000} << 0
+        << false << false;
+    QTest::newRow("start twice within a second keeps the countdown")
+        << Entries{u0, u1} << "60" << "5" << "SST" << QStringList{a} << Countdowns{1000} << 1
+        << true << false;
+    QTest::newRow("start while loading: the late page judges the first entry")
+        << Entries{u0, u1, u2} << "60" << "5" << "STLTSL" << QStringList{a, b}
+        << Countdowns{1000, 5000, 1000, 5000} << 0 << true << true;
+    QTest::newRow("frames within a pass: later events change nothing")
+        << Entries{u0, u1} << "60" << "5" << "STLLL" << QStringList{a} << Countdowns{1000, 5000}
+        << 1 << true << true;
+    QTest::newRow("frames at the end of a pass: list interval replaces loop time")
+        << Entries{u0} << "60" << "5" << "STLL" << QStringList{a} << Countdowns{1000, 60000, 5000}
+        << 0 << true << true;
+    QTest::newRow("list interval 0 stalls once the first entry loaded")
+        << Entries{u0, u1} << "60" << "0" << "STL" << QStringList{a} << Countdowns{1000} << 1
+        << true << true;
+    QTest::newRow("loop time 0 stalls at the end of the pass")
+        << Entries{u0} << "0" << "1" << "STL" << QStringList{a} << Countdowns{1000} << 0 << true
+        << true;
+    QTest::newRow("negative loop time waits its unsigned length")
+        << Entries{u0} << "-1" << "1" << "STL" << QStringList{a} << Countdowns{1000, 4294966296u}
+        << 0 << true << true;
+    QTest::newRow("not a number waits ten seconds")
+        << Entries{u0, u1} << "1" << "abc" << "STL" << QStringList{a} << Countdowns{1000, 10000}
+        << 1 << true << true;
+    QTest::newRow("list cut during a pause: empty text, then the pass ends")
+        << Entries{u0, u1, u2} << "60" << "5" << "STLTLXTL" << QStringList{a, b, ""}
+        << Countdowns{1000, 5000, 5000, 60000} << 0 << true << true;
+    QTest::newRow("page loaded while idle is ignored")
+        << Entries{u0, u1} << "60" << "5" << "L" << QStringList{} << Countdowns{} << 0 << false
+        << false;
+}
+
+void TestRefreshCycle::events()
+{
+    QFETCH(Entries, entries);
+    QFETCH(QString, loopTime);
+    QFETCH(QString, listInterval);
+    QFETCH(QString, events);
+
+    FakeHost host;
+    host.entries = entries;
+    const CodePage gbk("GBK");
+    RefreshCycle cycle(host, gbk);
+    for (QChar event : events) {
+        switch (event.unicode()) {
+        case u'S':
+            cycle.start(loopTime, listInterval);
+            break;
+        case u'T':
+            QVERIFY2(host.enabled && host.interval > 0, "a tick without a running countdown");
+            cycle.tick();
+            break;
+        case u'L':
+            cycle.pageLoaded();
+            break;
+        case u'P':
+            cycle.stop();
+            break;
+        case u'X':
+            host.entries = host.entries.mid(0, 1);
+            break;
+        }
+    }
+    QTEST(host.opened, "opened");
+    QTEST(host.countdowns, "countdowns");
+    QTEST(static_cast<int>(cycle.listIndex()), "listIndex");
+    QTEST(cycle.cycling(), "cycling");
+    QTEST(host.enabled, "timerEnabled");
+}
+
+void TestRefreshCycle::refusedTimerKeepsWhatStartHadSet()
+{
+    FakeHost host;
+    host.entries = {u0, u1};
+    host.refuseTimers = true;
+    const CodePage utf8("UTF-8");
+    RefreshCycle cycle(host, utf8);
+    QVERIFY_THROWS_EXCEPTION(Failure, cycle.start("60", "5"));
+    QVERIFY(cycle.cycling());
+    QCOMPARE(cycle.listIndex(), 0);
+    QCOMPARE(cycle.loopTimeMs(), 60000);
+    QVERIFY(host.enabled);
+    QVERIFY(host.countdowns.isEmpty());
+}
+
+void TestRefreshCycle::stopLeavesLastOpenedEntry()
+{
+    FakeHost host;
+    host.entries = {u0, u1};
+    const CodePage utf8("UTF-8");
+    RefreshCycle cycle(host, utf8);
+    cycle.start("60", "5");
+    cycle.tick();
+    cycle.pageLoaded();
+    cycle.tick();
+    cycle.stop();
+    QCOMPARE(cycle.currentUrl(), QString::fromLatin1(u1));
+}
+
+QTEST_APPLESS_MAIN(TestRefreshCycle)
+#include "tst_RefreshCycle.moc"

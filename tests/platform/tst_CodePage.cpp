@@ -1,0 +1,103 @@
+#include "CodePage.h"
+
+#include <QTest>
+
+class TestCodePage : public QObject
+{
+    Q_OBJECT
+private slots:
+    void convert_data();
+    void convert();
+    void roundTripKeepsUndecodableBytes_data();
+    void roundTripKeepsUndecodableBytes();
+    void unencodableCharacterBecomesQuestionMark();
+    void leadBytes();
+    void leftBytesNeverSplitsACharacter_data();
+    void leftBytesNeverSplitsACharacter();
+};
+
+void TestCodePage::convert_data()
+{
+    QTest::addColumn<QByteArray>("charset");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("gbk chinese") << QByteArray("GBK") << QByteArray("\xCD\xF8\xD6\xB7") << QStringLiteral("网址");
+    QTest::newRow("gbk ascii") << QByteArray("GBK") << QByteArray("http://a.b/") << QStringLiteral("http://a.b/");
+    QTest::newRow("utf-8 chinese") << QByteArray("UTF-8") << QByteArray("\xE7\xBD\x91\xE5\x9D\x80")
+                                   << QStringLiteral("网址");
+    QTest::newRow("empty") << QByteArray("GBK") << QByteArray() << QString();
+}
+
+void TestCodePage::convert()
+{
+    QFETCH(QByteArray, charset);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, text);
+    const CodePage page(charset);
+    QCOMPARE(page.toUnicode(bytes), text);
+    QCOMPARE(page.fromUnicode(text), bytes);
+}
+
+void TestCodePage::roundTripKeepsUndecodableBytes_data()
+{
+    QTest::addColumn<QByteArray>("charset");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("gbk file under utf-8") << QByteArray("UTF-8") << QByteArray("a\xCD\xF8\xD6\xB7z\xFF");
+    QTest::newRow("cut utf-8 character") << QByteArray("UTF-8") << QByteArray("x\xE7\xBD");
+    QTest::newRow("gbk lead byte alone at end") << QByteArray("GBK") << QByteArray("abc\xCD");
+    QTest::newRow("gbk invalid pair") << QByteArray("GBK") << QByteArray("\xFF\xFF" "ok");
+}
+
+void TestCodePage::roundTripKeepsUndecodableBytes()
+{
+    QFETCH(QByteArray, charset);
+    QFETCH(QByteArray, bytes);
+    const CodePage page(charset);
+    QCOMPARE(page.fromUnicode(page.toUnicode(bytes)), bytes);
+}
+
+void TestCodePage::unencodableCharacterBecomesQuestionMark()
+{
+    const CodePage gbk("GBK");
+    QCOMPARE(gbk.fromUnicode(QStringLiteral("a\U0001F600b")), QByteArray("a?b"));
+}
+
+void TestCodePage::leadBytes()
+{
+    const CodePage gbk("GBK");
+    QVERIFY(gbk.isLeadByte(0x81));
+    QVERIFY(gbk.isLeadByte(0xCD));
+    QVERIFY(!gbk.isLeadByte('A'));
+    QVERIFY(!gbk.isLeadByte('\r'));
+    const CodePage utf8("UTF-8");
+    for (int b = 0; b < 256; ++b)
+        QVERIFY(!utf8.isLeadByte(static_cast<uchar>(b)));
+}
+
+void TestCodePage::leftBytesNeverSplitsACharacter_data()
+{
+    QTest::addColumn<QByteArray>("charset");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("maxBytes");
+    QTest::addColumn<QString>("kept");
+    QTest::newRow("gbk fits") << QByteArray("GBK") << QStringLiteral("a网址") << 5 << QStringLiteral("a网址");
+    QTest::newRow("gbk cut before pair") << QByteArray("GBK") << QStringLiteral("a网址") << 4
+                                         << QStringLiteral("a网");
+    QTest::newRow("utf-8 cut before triple") << QByteArray("UTF-8") << QStringLiteral("ab网") << 4
+                                             << QStringLiteral("ab");
+    QTest::newRow("ascii exact") << QByteArray("UTF-8") << QStringLiteral("abcdef") << 4
+                                 << QStringLiteral("abcd");
+}
+
+void TestCodePage::leftBytesNeverSplitsACharacter()
+{
+    QFETCH(QByteArray, charset);
+    QFETCH(QString, text);
+    QFETCH(int, maxBytes);
+    QFETCH(QString, kept);
+    const CodePage page(charset);
+    QCOMPARE(page.toUnicode(page.leftBytes(page.fromUnicode(text), maxBytes)), kept);
+}
+
+QTEST_APPLESS_MAIN(TestCodePage)
+#include "tst_CodePage.moc"

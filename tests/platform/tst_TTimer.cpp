@@ -1,0 +1,185 @@
+#include "Failure.h"
+#include "TTimer.h"
+#include "TTimerTestSeam.h"
+
+#include <QElapsedTimer>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace std::chrono_literals;
+
+class TestTTimer : public QObject
+{
+    Q_OBJECT
+private slots:
+    void cleanup();
+    void settingTheSameValueKeepsTheCountdown_data();
+    void settingTheSameValueKeepsTheCountdown();
+    void newIntervalRestartsARunningCountdown();
+    void newIntervalWhileDisabledOnlyStoresIt();
+    void disablingCancels();
+    void intervalZeroNeverTicks();
+    void ticksEveryIntervalUntilDisabled();
+    void tickHandlerThatDisablesGetsOneTick();
+    void neverTicksEarly();
+    void intervalBeyondSignedRangeIsWaitedInFull();
+    void refusedCountdownThrowsAndKeepsSettings();
+    void fasterClockShortensWaits();
+};
+
+void TestTTimer::cleanup()
+{
+    TTimerTestSeam::setCountdownLimit(10000);
+    TTimerTestSeam::setClockRate(1.0);
+}
+
+void TestTTimer::settingTheSameValueKeepsTheCountdown_data()
+{
+    QTest::addColumn<bool>("setInterval"); // else set Enabled
+    QTest::newRow("enabled again") << false;
+    QTest::newRow("same interval") << true;
+}
+
+void TestTTimer::settingTheSameValueKeepsTheCountdown()
+{
+    QFETCH(bool, setInterval);
+    TTimer timer;
+    timer.setInterval(10000);
+    timer.setEnabled(true);
+    QTest::qSleep(200);
+    if (setInterval)
+        timer.setInterval(10000);
+    else
+        timer.setEnabled(true);
+    QVERIFY2(timer.remainingTime() <= 9850ms, "the countdown was restarted");
+}
+
+void TestTTimer::newIntervalRestartsARunningCountdown()
+{
+    TTimer timer;
+    timer.setInterval(10000);
+    timer.setEnabled(true);
+    QTest::qSleep(200);
+    timer.setInterval(20000);
+    QVERIFY(timer.remainingTime() > 19900ms);
+}
+
+void TestTTimer::newIntervalWhileDisabledOnlyStoresIt()
+{
+    TTimer timer;
+    timer.setInterval(50);
+    QCOMPARE(timer.interval(), 50u);
+    QCOMPARE(timer.remainingTime(), -1ms);
+    QSignalSpy ticks(&timer, &TTimer::timeout);
+    QTest::qWait(200);
+    QCOMPARE(ticks.count(), 0);
+}
+
+void TestTTimer::disablingCancels()
+{
+    TTimer timer;
+    QSignalSpy ticks(&timer, &TTimer::timeout);
+    timer.setInterval(100);
+    timer.setEnabled(true);
+    timer.setEnabled(false);
+    QTest::qWait(300);
+    QCOMPARE(ticks.count(), 0);
+}
+
+void TestTTimer::intervalZeroNeverTicks()
+{
+    TTimer timer;
+    QSignalSpy ticks(&timer, &TTimer::timeout);
+    timer.setInterval(0);
+    timer.setEnabled(true);
+    QVERIFY(timer.enabled());
+    QTest::qWait(200);
+    QCOMPARE(ticks.count(), 0);
+}
+
+void TestTTimer::ticksEveryIntervalUntilDisabled()
+{
+    TTimer timer;
+    QSignalSpy ticks(&timer, &TTimer::timeout);
+    timer.setInterval(30);
+    timer.setEnabled(true);
+    QTRY_VERIFY(ticks.count() >= 3);
+    timer.setEnabled(false);
+    const auto seen = ticks.count();
+    QTest::qWait(200);
+    QCOMPARE(ticks.count(), seen);
+}
+
+void TestTTimer::tickHandlerThatDisablesGetsOneTick()
+{
+    TTimer timer;
+    int ticks = 0;
+    connect(&timer, &TTimer::timeout, this, [&] {
+        ++ticks;
+        timer.setEnabled(false);
+    });
+    timer.setInterval(30);
+    timer.setEnabled(true);
+    QTRY_COMPARE(ticks, 1);
+    QTest::qWait(200);
+    QCOMPARE(ticks, 1);
+}
+
+void TestTTimer::neverTicksEarly()
+{
+    TTimer timer;
+    QSignalSpy ticks(&timer, &TTimer::timeout);
+    QElapsedTimer clock;
+    timer.setInterval(500);
+    clock.start();
+    timer.setEnabled(true);
+    QTRY_COMPARE(ticks.count(), 1);
+    QVERIFY2(clock.elapsed() >= 500, qPrintable(QString::number(clock.elapsed())));
+}
+
+void TestTTimer::intervalBeyondSignedRangeIsWaitedInFull()
+{
+    TTimer timer;
+    QSignalSpy ticks(&timer, &TTimer::timeout);
+    timer.setInterval(4294966296u); // -1 s, as the pause box hands it over
+    timer.setEnabled(true);
+    QVERIFY(timer.remainingTime() > 4294966000ms);
+    QTest::qWait(100);
+    QCOMPARE(ticks.count(), 0);
+}
+
+void TestTTimer::refusedCountdownThrowsAndKeepsSettings()
+{
+    TTimer timer;
+    QSignalSpy ticks(&timer, &TTimer::timeout);
+    timer.setInterval(30);
+    TTimerTestSeam::setCountdownLimit(0);
+    try {
+        timer.setEnabled(true);
+        QFAIL("no error raised");
+    } catch (const Failure &failure) {
+        QCOMPARE(failure.message(), QStringLiteral("Not enough timers available"));
+    }
+    QVERIFY(timer.enabled());
+    QCOMPARE(timer.remainingTime(), -1ms);
+
+    TTimerTestSeam::setCountdownLimit(10000);
+    timer.setEnabled(true); // already enabled: still no countdown
+    QTest::qWait(150);
+    QCOMPARE(ticks.count(), 0);
+    timer.setInterval(40); // a new interval asks again
+    QTRY_VERIFY(ticks.count() >= 1);
+}
+
+void TestTTimer::fasterClockShortensWaits()
+{
+    TTimerTestSeam::setClockRate(100.0);
+    TTimer timer;
+    QSignalSpy ticks(&timer, &TTimer::timeout);
+    timer.setInterval(60000);
+    timer.setEnabled(true);
+    QTRY_VERIFY_WITH_TIMEOUT(ticks.count() >= 1, 3000);
+}
+
+QTEST_GUILESS_MAIN(TestTTimer)
+#include "tst_TTimer.moc"

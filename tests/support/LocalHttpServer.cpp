@@ -1,0 +1,110 @@
+#include "LocalHttpServer.h"
+
+#include <QTcpSocket>
+#include <QTimer>
+
+namespace {
+
+QByteArray response(int status, const QByteArray &reason, const QByteArray &body,
+                    const QByteArray &extraHeaders = {})
+{
+    return "HTTP/1.1 " + QByteArray::number(status) + ' ' + reason +
+           "\r\nContent-Type: text/html; charset=utf-8\r\nCache-Control: no-store\r\n"
+           "Connection: close\r\nContent-Length: " +
+           QByteArray::number(body.size()) + "\r\n" + extraHeaders + "\r\n" + body;
+}
+
+QByteArray page(const QByteArray &title, const QByteArray &body = {})
+{
+    return "<!DOCTYPE html><html><head><title>" + title + "</title></head><body><p>" + title +
+           "</p>" + body + "</body></html>";
+}
+
+} // namespace
+
+LocalHttpServer::LocalHttpServer(QObject *parent) : QObject(parent)
+{
+    m_clock.start();
+    connect(&m_server, &QTcpServer::newConnection, this, &LocalHttpServer::onNewConnection);
+    if (!m_server.listen(QHostAddress::LocalHost))
+        qFatal("local HTTP server: %s", qPrintable(m_server.errorString()));
+}
+
+QUrl LocalHttpServer::url(const QString &path) const
+{
+    return QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(m_server.serverPort()).arg(path));
+}
+
+QStringList LocalHttpServer::requestedPaths() const
+{
+    QStringList paths;
+    for (const Request &request : m_requests)
+        paths << request.path;
+    return paths;
+}
+
+void LocalHttpServer::onNewConnection()
+{
+    while (QTcpSocket *socket = m_server.nextPendingConnection()) {
+        connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+        connect(socket, &QTcpSocket::readyRead, this, [this, socket] {
+            const QByteArray head = socket->peek(socket->bytesAvailable());
+            if (!head.contains("\r\n\r\n"))
+                return;
+            socket->readAll();
+            const QList<QByteArray> requestLine = head.left(head.indexOf("\r\n")).split(' ');
+            answer(socket, requestLine.value(1));
+        });
+    }
+}
+
+void LocalHttpServer::answer(QTcpSocket *socket, const QByteArray &path)
+{
+    if (path == "/favicon.ico") {
+        socket->write(response(404, "Not Found", {}));
+        socket->disconnectFromHost();
+        return;
+    }
+    m_requests.append({QString::fromUtf8(path), m_clock.elapsed()});
+    emit requested(QString::fromUtf8(path));
+
+    const QList<QByteArray> parts = path.split('/'); // "", kind, ...
+    const QByteArray kind = parts.value(1);
+    QByteArray reply;
+    int delayMs = 0;
+    if (kind == "page") {
+        reply = response(200, "OK", page(parts.value(2)));
+    } else if (kind == "slow") {
+        delayMs = parts.value(2).toInt();
+        reply = response(200, "OK", page(parts.value(3)));
+    } else if (kind == "status") {
+        reply = response(parts.value(2).toInt(), "Error", page("error " + parts.value(2)));
+    } else if (kind == "frames") {
+        const QByteArray name = parts.value(2);
+        reply = response(200, "OK",
+                         page(name, "<iframe src=\"/page/" + name + "-left\"></iframe>"
+                                    "<iframe src=\"/page/" + name + "-right\"></iframe>"));
+    } else if (kind == "close") {
+        socket->write("HTTP/1.1 200 OK\r\nContent-Length: 1000\r\n\r\n<html><body>cut");
+        socket->flush();
+        socket->abort();
+        return;
+    } else if (kind == "redirect") {
+        const int left = parts.value(2).toInt();
+        const QByteArray next = left > 1 ? "/redirect/" + QByteArray::number(left - 1) + '/' + parts.value(3)
+                                         : "/page/" + parts.value(3);
+        reply = response(302, "Found", {}, "Location: " + next + "\r\n");
+    } else if (kind == "memory") {
+        reply = response(200, "OK",
+                         page(parts.value(2), "<script>window.hold = [];"
+                                              "for (let i = 0; i < 64; ++i)"
+                                              " window.hold.push(new Array(131072).fill(i));"
+                                              "</script>"));
+    } else {
+        reply = response(404, "Not Found", page("not found"));
+    }
+    QTimer::singleShot(delayMs, socket, [socket, reply] {
+        socket->write(reply);
+        socket->disconnectFromHost();
+    });
+}

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QElapsedTimer>
+#include <QList>
+#include <QObject>
+#include <QTcpServer>
+#include <QUrl>
+
+// A small HTTP server on 127.0.0.1 for the tests and benchmarks. It keeps a
+// log of every page asked for (favicons left out) with the time it came in.
+//
+//   /page/<name>        a small page
+//   /slow/<ms>/<name>   the same page after <ms> milliseconds
+//   /status/<code>      an error page with that status (404, 500, ...)
+//   /frames/<name>      a page with two frames, /page/<name>-left and -right
+//   /close/<name>       a connection closed in the middle of the response
+//   /redirect/<n>/<name> a chain of n redirects ending at /page/<name>
+//   /memory/<name>      a page whose script holds about 64 MB
+class LocalHttpServer : public QObject
+{
+    Q_OBJECT
+public:
+    struct Request
+    {
+        QString path;
+        qint64 atMs; // since the server started
+    };
+
+    explicit LocalHttpServer(QObject *parent = nullptr);
+
+    QUrl url(const QString &path) const;
+    const QList<Request> &requests() const { return m_requests; }
+    QStringList requestedPaths() const;
+    void clear() { m_requests.clear(); }
+
+signals:
+    void requested(const QString &path);
+
+private:
+    void onNewConnection();
+    void answer(QTcpSocket *socket, const QByteArray &path);
+
+    QTcpServer m_server;
+    QElapsedTimer m_clock;
+    QList<Request> m_requests;
+};

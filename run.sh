@@ -3,8 +3,20 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 tools/setup.sh
+
+launch=(build/forumkeeper)
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
     echo "No display found: starting forumkeeper on a virtual X server (xvfb-run)."
-    exec xvfb-run -a -s "-screen 0 1280x1024x24" build/forumkeeper
+    launch=(xvfb-run -a -s "-screen 0 1280x1024x24" "${launch[@]}")
 fi
-exec build/forumkeeper
+if [ "$(id -u)" -eq 0 ]; then
+    if [ -n "${SUDO_USER:-}" ] && [ "$SUDO_USER" != root ]; then
+        echo "Started with sudo: running forumkeeper as $SUDO_USER."
+        exec runuser -u "$SUDO_USER" -- "${launch[@]}"
+    fi
+    # The browser engine will not start as root with its sandbox on.
+    echo "Running as root: the browser engine's sandbox is switched off for this run."
+    echo "Start forumkeeper as an ordinary user to keep it on."
+    export QTWEBENGINE_DISABLE_SANDBOX=1
+fi
+exec "${launch[@]}"

@@ -10,7 +10,6 @@ packages=(
     libgl-dev
     xvfb xauth           # a virtual display where there is no real one
     fonts-wqy-microhei   # the Chinese captions
-    util-linux           # flock, for the list-file locking tests
 )
 missing=()
 for package in "${packages[@]}"; do

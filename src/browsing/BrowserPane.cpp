@@ -8,6 +8,8 @@
 #include <QLibraryInfo>
 #include <QWebEngineProfile>
 
+#include <unistd.h>
+
 namespace {
 
 // The engine renders in a helper program; without it the pane cannot work,
@@ -21,6 +23,15 @@ QString helperProgramPath()
            QStringLiteral("/QtWebEngineProcess");
 }
 
+// The engine aborts the program when started as root with its sandbox on.
+bool sandboxRefusesToStart()
+{
+    const bool disabled = qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX") ||
+                          qEnvironmentVariable("QTWEBENGINE_CHROMIUM_FLAGS").contains(u"--no-sandbox") ||
+                          QCoreApplication::arguments().contains(u"--no-sandbox");
+    return ::geteuid() == 0 && !disabled;
+}
+
 } // namespace
 
 BrowserPane::BrowserPane(QWidget *parent) : QWebEngineView(parent)
@@ -29,6 +40,9 @@ BrowserPane::BrowserPane(QWidget *parent) : QWebEngineView(parent)
     if (!helper.isFile() || !helper.isExecutable())
         throw Failure(QStringLiteral("Cannot create the browser: %1 is missing")
                           .arg(helper.filePath()));
+    if (sandboxRefusesToStart())
+        throw Failure(QStringLiteral("Cannot create the browser: it does not run as root with its "
+                                     "sandbox on; start the program as an ordinary user"));
     setPage(new WebPage(persistentProfile(), this));
     connect(page(), &QWebEnginePage::loadFinished, this, [this] { emit DocumentComplete(); });
 }

@@ -3,11 +3,13 @@
 #include "AppIcon.h"
 #include "AppTitle.h"
 #include "ErrorDisplay.h"
+#include "TerminationSignals.h"
 #include "Unit1.h"
 
 #include <QApplication>
 #include <QFont>
 #include <QScreen>
+#include <QSessionManager>
 
 #include <algorithm>
 
@@ -37,6 +39,15 @@ void centreOnVirtualDesktop(QWidget &window)
 void runMainWindow(QApplication &app)
 {
     TForm1 form;
+    // Ending the session or the process politely closes the window as the
+    // user would, so the list is saved.
+    TerminationSignals terminationSignals;
+    QObject::connect(&terminationSignals, &TerminationSignals::received, &form, &QWidget::close);
+    QObject::connect(&app, &QGuiApplication::commitDataRequest, &form,
+                     [&form](QSessionManager &manager) {
+                         if (!form.close())
+                             manager.cancel();
+                     });
     centreOnVirtualDesktop(form);
     form.show();
     app.exec();
@@ -44,13 +55,18 @@ void runMainWindow(QApplication &app)
 
 } // namespace
 
-int startUp(QApplication &app)
+void prepareApplication()
 {
     // Set as the name, not the display name: Qt would append a display name
     // to every window caption.
     QApplication::setApplicationName(applicationTitle(QApplication::applicationFilePath()));
     QApplication::setWindowIcon(applicationIcon());
     useWindowFont();
+}
+
+int startUp(QApplication &app)
+{
+    prepareApplication();
     ErrorDisplay::guard([&app] { runMainWindow(app); });
     return 0;
 }

@@ -2,10 +2,15 @@
 
 #include "CodePage.h"
 #include "ErrorDisplay.h"
+#include "ListFile.h"
+#include "ListFilePath.h"
+#include "ListText.h"
 #include "TTimer.h"
 #include "ui_Unit1.h"
 
 #include <QCloseEvent>
+#include <QDir>
+#include <QMessageBox>
 
 TForm1::TForm1(QWidget *parent)
     : QWidget(parent), ui(std::make_unique<Ui::TForm1>()), m_cycle(*this, CodePage::ansi())
@@ -14,14 +19,42 @@ TForm1::TForm1(QWidget *parent)
     Timer1 = new TTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
     connect(Timer1, &TTimer::timeout, this, &TForm1::Timer1Timer);
+    ui->Edit1->setFocus(Qt::OtherFocusReason);
     ErrorDisplay::guard([this] { FormCreate(); });
 }
 
 TForm1::~TForm1() = default;
 
-void TForm1::FormCreate() {}
+void TForm1::FormCreate()
+{
+    ListFilePath = listFilePath(QCoreApplication::applicationFilePath());
+    m_listFileUnread = true;
+    if (const auto bytes = readListFile(ListFilePath)) {
+        ui->Memo1->setText(listTextFromFile(*bytes, CodePage::ansi()));
+        ui->Memo1->document()->setModified(false);
+    }
+    m_listFileUnread = false;
+}
 
-void TForm1::FormClose() {}
+void TForm1::FormClose()
+{
+    if (m_listFileUnread && !mayReplaceUnreadListFile())
+        return;
+    writeListFile(ListFilePath, listFileBytes(ui->Memo1->text(), CodePage::ansi()));
+    m_listFileUnread = false;
+}
+
+bool TForm1::mayReplaceUnreadListFile()
+{
+    if (!ui->Memo1->document()->isModified())
+        return false; // nothing of the user's to keep
+    const auto answer = QMessageBox::question(
+        this, QCoreApplication::applicationName(),
+        tr("启动时未能读取列表文件 %1。\n要用现在的列表替换它吗？")
+            .arg(QDir::toNativeSeparators(ListFilePath)),
+        QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+    return answer == QMessageBox::Yes;
+}
 
 void TForm1::closeEvent(QCloseEvent *event)
 {

@@ -36,6 +36,7 @@ protected:
 private:
     void FormCreate();
     void FormClose();
+    bool mayReplaceUnreadListFile();
 
     int listLineCount() const override;
     QByteArray listLine(int index) const override;
@@ -47,4 +48,7 @@ private:
     TTimer *Timer1;
     RefreshCycle m_cycle;
     QString ListFilePath;
+    // The list file was there at start but could not be read: it is not
+    // replaced without the user's say.
+    bool m_listFileUnread = false;
 };

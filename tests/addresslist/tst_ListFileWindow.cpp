@@ -1,0 +1,164 @@
+#include "LockHolder.h"
+#include "MessageBoxCatcher.h"
+#include "Startup.h"
+#include "Unit1.h"
+
+#include <QDir>
+#include <QFile>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+QByteArray contentOf(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+} // namespace
+
+// The list file beside the executable, as the window loads and saves it.
+class TestListFileWindow : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void loadsAtStartAndSavesAtClose();
+    void noFileGivesEmptyListAndEmptyFile();
+    void failedSaveKeepsTheWindowOpen();
+    void unreadFileIsNotReplacedSilently_data();
+    void unreadFileIsNotReplacedSilently();
+    void terminationSavesTheList();
+
+private:
+    QPlainTextEdit *memo(TForm1 &form) { return form.findChild<QPlainTextEdit *>("Memo1"); }
+    QString m_path;
+};
+
+void TestListFileWindow::initTestCase()
+{
+    prepareApplication();
+    m_path = QCoreApplication::applicationDirPath() + "/my.ini";
+}
+
+void TestListFileWindow::init()
+{
+    QDir().rmdir(m_path);
+    QFile::remove(m_path);
+}
+
+void TestListFileWindow::cleanup()
+{
+    init();
+}
+
+void TestListFileWindow::loadsAtStartAndSavesAtClose()
+{
+    writeFile(m_path, "http://a.example/1\nhttp://a.example/2\r\n");
+    TForm1 form;
+    QCOMPARE(memo(form)->toPlainText(), QStringLiteral("http://a.example/1\nhttp://a.example/2\n"));
+    form.show();
+    memo(form)->appendPlainText("http://a.example/3");
+    QVERIFY(form.close());
+    QCOMPARE(contentOf(m_path),
+             QByteArray("http://a.example/1\r\nhttp://a.example/2\r\n\r\nhttp://a.example/3"));
+}
+
+void TestListFileWindow::noFileGivesEmptyListAndEmptyFile()
+{
+    MessageBoxCatcher catcher;
+    TForm1 form;
+    QVERIFY(memo(form)->toPlainText().isEmpty());
+    QVERIFY(form.close());
+    QVERIFY(catcher.seen.isEmpty());
+    QVERIFY(QFile::exists(m_path));
+    QCOMPARE(QFileInfo(m_path).size(), 0);
+}
+
+void TestListFileWindow::failedSaveKeepsTheWindowOpen()
+{
+    QVERIFY(QDir().mkdir(m_path));
+    MessageBoxCatcher catcher;
+    TForm1 form;
+    form.show();
+    memo(form)->setPlainText("http://a.example/kept");
+    QVERIFY(!form.close());
+    QVERIFY(form.isVisible());
+    QCOMPARE(catcher.seen.size(), 1);
+    QCOMPARE(catcher.seen[0].text, "Cannot create file " + m_path + ".");
+    QCOMPARE(catcher.seen[0].icon, QMessageBox::Critical);
+
+    QVERIFY(QDir().rmdir(m_path)); // the cause is gone: the next close saves
+    QVERIFY(form.close());
+    QCOMPARE(contentOf(m_path), QByteArray("http://a.example/kept"));
+}
+
+void TestListFileWindow::unreadFileIsNotReplacedSilently_data()
+{
+    QTest::addColumn<bool>("edited");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("replaced");
+    QTest::newRow("untouched list leaves the file alone") << false << int(QMessageBox::Yes) << false;
+    QTest::newRow("edited, user says no") << true << int(QMessageBox::No) << false;
+    QTest::newRow("edited, user says yes") << true << int(QMessageBox::Yes) << true;
+}
+
+void TestListFileWindow::unreadFileIsNotReplacedSilently()
+{
+    QFETCH(bool, edited);
+    QFETCH(int, answer);
+    QFETCH(bool, replaced);
+    writeFile(m_path, "http://a.example/precious");
+    MessageBoxCatcher catcher{QMessageBox::StandardButton(answer)};
+    auto writer = std::make_unique<LockHolder>(m_path, true); // another program writes it
+    TForm1 form;
+    writer.reset();
+    QCOMPARE(catcher.seen.size(), 1);
+    QCOMPARE(catcher.seen[0].text, "Cannot open file " + m_path + ".");
+    QVERIFY(memo(form)->toPlainText().isEmpty());
+
+    form.show();
+    if (edited)
+        QTest::keyClicks(memo(form), "http://a.example/new");
+    QVERIFY(form.close());
+    QCOMPARE(catcher.seen.size(), edited ? 2 : 1);
+    if (edited)
+        QCOMPARE(catcher.seen[1].buttons, QMessageBox::Yes | QMessageBox::No);
+    QCOMPARE(contentOf(m_path),
+             replaced ? QByteArray("http://a.example/new") : QByteArray("http://a.example/precious"));
+}
+
+void TestListFileWindow::terminationSavesTheList()
+{
+    // A copy of the program in a directory of its own, with a list whose LF
+    // line breaks only a save turns into CR LF.
+    QTemporaryDir dir;
+    const QString program = dir.filePath("forumkeeper");
+    QVERIFY(QFile::copy(QStringLiteral(FORUMKEEPER_EXECUTABLE), program));
+    writeFile(dir.filePath("my.ini"), "http://a.example/1\nhttp://a.example/2");
+
+    QProcess process;
+    process.start(program);
+    QVERIFY(process.waitForStarted());
+    QTest::qWait(4000); // the window is up and the list loaded
+    process.terminate();
+    QVERIFY(process.waitForFinished(15000));
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(process.exitCode(), 0);
+    QCOMPARE(contentOf(dir.filePath("my.ini")), QByteArray("http://a.example/1\r\nhttp://a.example/2"));
+}
+
+QTEST_MAIN(TestListFileWindow)
+#include "tst_ListFileWindow.moc"

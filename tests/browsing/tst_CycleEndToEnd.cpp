@@ -1,0 +1,86 @@
+#include "LocalHttpServer.h"
+#include "Startup.h"
+#include "Unit1.h"
+
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+
+// Start walks a real list in the real browser pane; the server's log shows
+// the order of the pages and the pauses between them.
+class TestCycleEndToEnd : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void walksTheListWithItsPauses();
+};
+
+void TestCycleEndToEnd::initTestCase()
+{
+    QFile::remove(QCoreApplication::applicationDirPath() + "/my.ini");
+    prepareApplication();
+}
+
+void TestCycleEndToEnd::walksTheListWithItsPauses()
+{
+    LocalHttpServer server;
+    QTcpServer closed;
+    closed.listen(QHostAddress::LocalHost);
+    const QString closedAddress = QStringLiteral("http://127.0.0.1:%1/closed").arg(closed.serverPort());
+    closed.close();
+
+    TForm1 form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    const QStringList list = {
+        server.url("/page/first").toString(),
+        server.url("/frames/framed").toString(),
+        closedAddress,
+        server.url("/page/last").toString(),
+        "short",
+        server.url("/page/never").toString(),
+    };
+    form.findChild<QPlainTextEdit *>("Memo1")->setPlainText(list.join(u'\n'));
+    form.findChild<QLineEdit *>("Edit2")->setText("2"); // loop time
+    form.findChild<QLineEdit *>("Edit3")->setText("1"); // list interval
+    form.findChild<QPushButton *>("Button2")->click();
+
+    // Two passes: first, framed (and its frames), closed port, last; then again.
+    auto pagesOpened = [&server] {
+        QStringList pages;
+        for (const QString &path : server.requestedPaths())
+            if (!path.contains(u"-left") && !path.contains(u"-right"))
+                pages << path;
+        return pages;
+    };
+    const QStringList expected = {"/page/first", "/frames/framed", "/page/last", "/page/first",
+                                  "/frames/framed", "/page/last", "/page/first"};
+    QTRY_VERIFY_WITH_TIMEOUT(pagesOpened().size() >= expected.size(), 60000);
+    form.findChild<QPushButton *>("Button3")->click();
+    QCOMPARE(pagesOpened().mid(0, expected.size()), expected);
+
+    // The pauses, never shorter than asked: 1 s between entries (twice across
+    // the closed port, an entry of its own), 2 s from the last entry to the first.
+    QList<qint64> opened;
+    for (const auto &request : server.requests())
+        if (!request.path.contains(u"-left") && !request.path.contains(u"-right"))
+            opened << request.atMs;
+    const qint64 firstToFramed = opened[1] - opened[0];
+    const qint64 framedToLast = opened[2] - opened[1];
+    const qint64 lastToFirst = opened[3] - opened[2];
+    qInfo() << "gaps (ms):" << firstToFramed << framedToLast << lastToFirst;
+    QVERIFY(firstToFramed >= 1000);
+    QVERIFY(framedToLast >= 2000);
+    QVERIFY(lastToFirst >= 2000);
+
+    // Stopped: nothing more is asked for once the pending tick has gone.
+    QTest::qWait(1500);
+    const auto count = server.requests().size();
+    QTest::qWait(2500);
+    QCOMPARE(server.requests().size(), count);
+}
+
+QTEST_MAIN(TestCycleEndToEnd)
+#include "tst_CycleEndToEnd.moc"

@@ -1,0 +1,303 @@
+#include "BrowserPane.h"
+#include "LocalHttpServer.h"
+#include "MessageBoxCatcher.h"
+#include "Startup.h"
+#include "TTimer.h"
+#include "TTimerTestSeam.h"
+#include "Unit1.h"
+
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+
+class TestWindow : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void windowDescription_data();
+    void windowDescription();
+    void windowSettings();
+    void startsWithAddressSelected();
+    void tabCycle();
+    void clickSelectsNothing();
+    void enterInAddressBoxOpensNothing();
+    void openByKey_data();
+    void openByKey();
+    void pageLoadedForEveryLoad_data();
+    void pageLoadedForEveryLoad();
+    void resizeKeepsGroupHeights();
+    void handlerErrorIsShownInTheErrorBox();
+    void failedStartUpShowsItsErrorAndEnds();
+
+private:
+    template <typename T> T *control(const char *name)
+    {
+        auto *widget = m_form->findChild<T *>(QLatin1String(name));
+        if (!widget)
+            qFatal("no control %s", name);
+        return widget;
+    }
+
+    LocalHttpServer m_server;
+    std::unique_ptr<TForm1> m_form;
+};
+
+void TestWindow::initTestCase()
+{
+    QFile::remove(QCoreApplication::applicationDirPath() + "/my.ini");
+    prepareApplication();
+}
+
+void TestWindow::init()
+{
+    m_form = std::make_unique<TForm1>();
+    m_form->show();
+    QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
+}
+
+void TestWindow::cleanup()
+{
+    m_form.reset();
+    m_server.clear();
+    TTimerTestSeam::setCountdownLimit(10000);
+}
+
+void TestWindow::windowDescription_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("parent");
+    QTest::addColumn<QRect>("geometry");
+    QTest::addColumn<QString>("text");
+
+    auto row = [](const char *name, const char *kind, const char *parent, QRect geometry,
+                  const QString &text) {
+        QTest::newRow(name) << name << kind << parent << geometry << text;
+    };
+    row("GroupBox1", "QGroupBox", "Form1", {0, 0, 688, 41}, "");
+    row("Label1", "QLabel", "GroupBox1", {8, 15, 41, 17}, QStringLiteral("网址："));
+    row("Edit1", "TEdit", "GroupBox1", {51, 12, 486, 21}, "http://www.");
+    row("Button1", "TButton", "GroupBox1", {550, 9, 75, 25}, QStringLiteral("打开网址"));
+    row("GroupBox2", "QGroupBox", "Form1", {0, 41, 688, 96}, QStringLiteral("刷新列表"));
+    row("Label4", "QLabel", "GroupBox2", {490, 14, 87, 13}, QStringLiteral("循环时间："));
+    row("Label5", "QLabel", "GroupBox2", {649, 13, 17, 13}, QStringLiteral("秒"));
+    row("Label2", "QLabel", "GroupBox2", {490, 38, 87, 13}, QStringLiteral("列表间隔："));
+    row("Label3", "QLabel", "GroupBox2", {649, 37, 17, 13}, QStringLiteral("秒"));
+    row("Memo1", "TMemo", "GroupBox2", {8, 16, 473, 73}, "");
+    row("Button2", "TButton", "GroupBox2", {487, 64, 82, 25}, QStringLiteral("开始挂论坛  "));
+    row("Button3", "TButton", "GroupBox2", {592, 64, 81, 25}, QStringLiteral("停止挂论坛  "));
+    row("Edit2", "TEdit", "GroupBox2", {586, 10, 57, 21}, "1");
+    row("Edit3", "TEdit", "GroupBox2", {586, 34, 57, 21}, "1");
+    row("CWB1", "BrowserPane", "Form1", {0, 137, 688, 357}, "");
+}
+
+void TestWindow::windowDescription()
+{
+    QFETCH(QString, name);
+    auto *widget = m_form->findChild<QWidget *>(name);
+    QVERIFY(widget);
+    QTEST(QString::fromLatin1(widget->metaObject()->className()), "kind");
+    QTEST(widget->parentWidget()->objectName(), "parent");
+    QTEST(widget->geometry(), "geometry");
+
+    QString text;
+    if (auto *label = qobject_cast<QLabel *>(widget))
+        text = label->text();
+    else if (auto *edit = qobject_cast<QLineEdit *>(widget))
+        text = edit->text();
+    else if (auto *button = qobject_cast<QPushButton *>(widget))
+        text = button->text();
+    else if (auto *box = qobject_cast<QGroupBox *>(widget))
+        text = box->title();
+    else if (auto *memo = qobject_cast<QPlainTextEdit *>(widget))
+        text = memo->toPlainText();
+    QTEST(text, "text");
+
+    // Labels take no focus; every rendered caption has its glyphs at 11 pixels.
+    if (qobject_cast<QLabel *>(widget) || qobject_cast<QGroupBox *>(widget))
+        QCOMPARE(widget->focusPolicy(), Qt::NoFocus);
+    const QFontInfo font(widget->font());
+    QCOMPARE(font.pixelSize(), 11);
+    if (!text.isEmpty())
+        QVERIFY2(QFontMetrics(widget->font()).inFontUcs4(text.at(0).unicode()) ||
+                     QFontDatabase::writingSystems(font.family()).contains(QFontDatabase::SimplifiedChinese),
+                 qPrintable(font.family()));
+}
+
+void TestWindow::windowSettings()
+{
+    QCOMPARE(m_form->objectName(), QStringLiteral("Form1"));
+    QCOMPARE(m_form->windowTitle(), QStringLiteral("挂论坛工具(制作：Quillfen)"));
+    QCOMPARE(m_form->size(), QSize(688, 494));
+    QVERIFY(!m_form->windowIcon().isNull());
+    const QList<QSize> iconSizes = QApplication::windowIcon().availableSizes();
+    for (QSize size : {QSize(16, 16), QSize(32, 32), QSize(48, 48)})
+        QVERIFY(iconSizes.contains(size));
+    for (auto *button : m_form->findChildren<QPushButton *>())
+        QVERIFY(!button->isDefault() && !button->autoDefault());
+    auto *memo = control<QPlainTextEdit>("Memo1");
+    QVERIFY(memo->tabChangesFocus());
+    QCOMPARE(memo->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+    QCOMPARE(memo->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    QCOMPARE(memo->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    auto *timer = m_form->findChild<TTimer *>("Timer1");
+    QVERIFY(timer);
+    QVERIFY(!timer->enabled());
+    QCOMPARE(timer->interval(), 1000u);
+}
+
+void TestWindow::startsWithAddressSelected()
+{
+    auto *edit = control<QLineEdit>("Edit1");
+    QCOMPARE(QApplication::focusWidget(), edit);
+    QCOMPARE(edit->selectedText(), QStringLiteral("http://www."));
+}
+
+void TestWindow::tabCycle()
+{
+    const QStringList order = {"Button1", "Memo1", "Button2", "Button3", "Edit2", "Edit3", "CWB1"};
+    for (const QString &name : order) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QWidget *focus = QApplication::focusWidget();
+        while (focus && focus->objectName().isEmpty()) // the browser's inner view
+            focus = focus->parentWidget();
+        QVERIFY(focus);
+        QCOMPARE(focus->objectName(), name);
+        if (auto *edit = qobject_cast<QLineEdit *>(focus))
+            QCOMPARE(edit->selectedText(), edit->text());
+    }
+    // From the browser pane the chain goes back to the address box.
+    auto *pane = control<QWidget>("CWB1");
+    QWidget *next = pane->nextInFocusChain();
+    while (next->parentWidget() == pane || !(next->focusPolicy() & Qt::TabFocus))
+        next = next->nextInFocusChain();
+    QCOMPARE(next->objectName(), QStringLiteral("Edit1"));
+}
+
+void TestWindow::clickSelectsNothing()
+{
+    auto *edit = control<QLineEdit>("Edit2");
+    QTest::mouseClick(edit, Qt::LeftButton);
+    QCOMPARE(QApplication::focusWidget(), edit);
+    QVERIFY(edit->selectedText().isEmpty());
+}
+
+void TestWindow::enterInAddressBoxOpensNothing()
+{
+    auto *edit = control<QLineEdit>("Edit1");
+    edit->setText(m_server.url("/page/enter").toString());
+    QSignalSpy loaded(control<BrowserPane>("CWB1"), &BrowserPane::DocumentComplete);
+    QTest::keyClick(edit, Qt::Key_Return);
+    QTest::keyClick(edit, Qt::Key_Enter, Qt::KeypadModifier);
+    QTest::qWait(500);
+    QVERIFY(m_server.requests().isEmpty());
+    QCOMPARE(loaded.count(), 0);
+}
+
+void TestWindow::openByKey_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::newRow("space") << int(Qt::Key_Space) << int(Qt::NoModifier);
+    QTest::newRow("return") << int(Qt::Key_Return) << int(Qt::NoModifier);
+    QTest::newRow("keypad enter") << int(Qt::Key_Enter) << int(Qt::KeypadModifier);
+}
+
+void TestWindow::openByKey()
+{
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    control<QLineEdit>("Edit1")->setText(m_server.url("/page/by-key").toString());
+    auto *button = control<QPushButton>("Button1");
+    button->setFocus(Qt::TabFocusReason);
+    QSignalSpy loaded(control<BrowserPane>("CWB1"), &BrowserPane::DocumentComplete);
+    QTest::keyClick(button, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QTRY_COMPARE_WITH_TIMEOUT(loaded.count(), 1, 15000);
+    QCOMPARE(m_server.requestedPaths(), QStringList{"/page/by-key"});
+
+    // Shift+Enter does nothing.
+    m_server.clear();
+    QTest::keyClick(button, Qt::Key_Return, Qt::ShiftModifier);
+    QTest::qWait(300);
+    QVERIFY(m_server.requests().isEmpty());
+}
+
+void TestWindow::pageLoadedForEveryLoad_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<QString>("requested");
+    QTcpServer closed;
+    closed.listen(QHostAddress::LocalHost);
+    const QString closedPort = QStringLiteral("http://127.0.0.1:%1/").arg(closed.serverPort());
+    closed.close();
+    QTest::newRow("page") << m_server.url("/page/open").toString() << "/page/open";
+    QTest::newRow("error status") << m_server.url("/status/404").toString() << "/status/404";
+    QTest::newRow("closed port") << closedPort << "";
+    QTest::newRow("empty text") << "" << "";
+    QTest::newRow("malformed") << "http://[::1" << "";
+}
+
+void TestWindow::pageLoadedForEveryLoad()
+{
+    QFETCH(QString, address);
+    QFETCH(QString, requested);
+    control<QLineEdit>("Edit1")->setText(address);
+    QSignalSpy loaded(control<BrowserPane>("CWB1"), &BrowserPane::DocumentComplete);
+    control<QPushButton>("Button1")->click();
+    QTRY_COMPARE_WITH_TIMEOUT(loaded.count(), 1, 15000);
+    QCOMPARE(m_server.requestedPaths(), requested.isEmpty() ? QStringList() : QStringList{requested});
+    QCOMPARE(m_form->cycle().listIndex(), 0); // Open leaves the cycle alone
+    QVERIFY(m_form->cycle().currentUrl().isEmpty());
+}
+
+void TestWindow::resizeKeepsGroupHeights()
+{
+    m_form->resize(900, 700);
+    QTRY_COMPARE(control<QWidget>("CWB1")->geometry(), QRect(0, 137, 900, 563));
+    QCOMPARE(control<QWidget>("GroupBox1")->geometry(), QRect(0, 0, 900, 41));
+    QCOMPARE(control<QWidget>("GroupBox2")->geometry(), QRect(0, 41, 900, 96));
+    m_form->resize(500, 300);
+    QTRY_COMPARE(control<QWidget>("CWB1")->geometry(), QRect(0, 137, 500, 163));
+    QCOMPARE(control<QWidget>("Button3")->geometry(), QRect(592, 64, 81, 25)); // cut off, not moved
+}
+
+void TestWindow::handlerErrorIsShownInTheErrorBox()
+{
+    TTimerTestSeam::setCountdownLimit(0);
+    MessageBoxCatcher catcher;
+    control<QPushButton>("Button2")->click();
+    QTRY_COMPARE(catcher.seen.size(), 1);
+    QCOMPARE(catcher.seen[0].title, QStringLiteral("tst_window"));
+    QCOMPARE(catcher.seen[0].text, QStringLiteral("Not enough timers available."));
+    QCOMPARE(catcher.seen[0].icon, QMessageBox::Critical);
+    QCOMPARE(catcher.seen[0].buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+    QVERIFY(m_form->cycle().cycling()); // what Start had set stays
+    QVERIFY(m_form->isVisible());
+}
+
+void TestWindow::failedStartUpShowsItsErrorAndEnds()
+{
+    m_form.reset();
+    qputenv("QTWEBENGINEPROCESS_PATH", "/nonexistent/QtWebEngineProcess");
+    MessageBoxCatcher catcher;
+    const int exitCode = startUp(*qApp);
+    qunsetenv("QTWEBENGINEPROCESS_PATH");
+    QCOMPARE(exitCode, 0);
+    QCOMPARE(catcher.seen.size(), 1);
+    QCOMPARE(catcher.seen[0].text,
+             QStringLiteral("Cannot create the browser: /nonexistent/QtWebEngineProcess is missing."));
+    for (QWidget *window : QApplication::topLevelWidgets())
+        QVERIFY(!window->isVisible());
+}
+
+QTEST_MAIN(TestWindow)
+#include "tst_Window.moc"

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMessageBox>
+#include <QTimer>
+
+// Answers the message boxes the program brings up, so a test never blocks on
+// one, and keeps what each showed.
+class MessageBoxCatcher : public QObject
+{
+public:
+    struct Seen
+    {
+        QString title;
+        QString text;
+        QMessageBox::Icon icon;
+        QMessageBox::StandardButtons buttons;
+    };
+
+    explicit MessageBoxCatcher(QMessageBox::StandardButton answer = QMessageBox::Ok)
+        : m_answer(answer)
+    {
+        connect(&m_poll, &QTimer::timeout, this, [this] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box || box == m_answered)
+                return;
+            m_answered = box;
+            seen.append({box->windowTitle(), box->text(), box->icon(), box->standardButtons()});
+            box->button(m_answer) ? box->button(m_answer)->click() : box->reject();
+        });
+        m_poll.start(20);
+    }
+
+    QList<Seen> seen;
+
+private:
+    QMessageBox::StandardButton m_answer;
+    QTimer m_poll;
+    QMessageBox *m_answered = nullptr;
+};

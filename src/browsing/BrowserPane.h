@@ -22,4 +22,9 @@ signals:
 
 private:
     static QWebEngineProfile *persistentProfile();
+    void usePage(QWebEnginePage *page);
+    void finishLoad();
+    void onRenderProcessTerminated(QWebEnginePage::RenderProcessTerminationStatus status);
+
+    bool m_loadPending = false;
 };

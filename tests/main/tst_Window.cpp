@@ -16,6 +16,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <csignal>
+
 class TestWindow : public QObject
 {
     Q_OBJECT
@@ -34,6 +36,7 @@ private slots:
     void openByKey();
     void pageLoadedForEveryLoad_data();
     void pageLoadedForEveryLoad();
+    void killedRendererEndsTheLoadAsFailed();
     void resizeKeepsGroupHeights();
     void handlerErrorIsShownInTheErrorBox();
     void failedStartUpShowsItsErrorAndEnds();
@@ -257,6 +260,27 @@ void TestWindow::pageLoadedForEveryLoad()
     QCOMPARE(m_server.requestedPaths(), requested.isEmpty() ? QStringList() : QStringList{requested});
     QCOMPARE(m_form->cycle().listIndex(), 0); // Open leaves the cycle alone
     QVERIFY(m_form->cycle().currentUrl().isEmpty());
+}
+
+void TestWindow::killedRendererEndsTheLoadAsFailed()
+{
+    auto *pane = control<BrowserPane>("CWB1");
+    QSignalSpy loaded(pane, &BrowserPane::DocumentComplete);
+    pane->Navigate(m_server.url("/page/before").toString());
+    QTRY_COMPARE_WITH_TIMEOUT(loaded.count(), 1, 15000);
+
+    pane->Navigate(m_server.url("/slow/3000/during").toString());
+    QTRY_COMPARE_WITH_TIMEOUT(m_server.requests().size(), 2, 15000);
+    const qint64 renderer = pane->page()->renderProcessPid();
+    QVERIFY(renderer > 0);
+    QCOMPARE(::kill(static_cast<pid_t>(renderer), SIGKILL), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(loaded.count(), 2, 10000);
+    QTest::qWait(3500); // the slow answer comes in: no second event for that load
+    QCOMPARE(loaded.count(), 2);
+
+    pane->Navigate(m_server.url("/page/after").toString()); // the pane works on
+    QTRY_COMPARE_WITH_TIMEOUT(loaded.count(), 3, 15000);
+    QCOMPARE(m_server.requestedPaths().last(), QStringLiteral("/page/after"));
 }
 
 void TestWindow::resizeKeepsGroupHeights()

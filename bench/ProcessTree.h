@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QList>
+#include <QtGlobal>
+
+#include <sys/types.h>
+#include <unistd.h>
+
+// A process and everything it has started, read from /proc at the moment of
+// each call. Browsers spread their work over helper processes, so the root
+// process alone says little about what a page costs.
+class ProcessTree
+{
+public:
+    explicit ProcessTree(pid_t root = getpid());
+
+    // The root first, then its descendants. Processes that exit while /proc
+    // is being read are simply left out.
+    QList<pid_t> pids() const;
+
+    struct Memory
+    {
+        qint64 rssKiB;
+        qint64 pssKiB;
+        int processes;
+    };
+
+    // Rss counts pages shared between the processes once per process; Pss
+    // divides them among the sharers, so only Pss adds up to a fair total.
+    Memory memory() const;
+
+    // User plus system time; 0 for a process that no longer exists.
+    static double cpuSeconds(pid_t pid);
+
+    // Summed over the processes alive now. Time spent by descendants that
+    // have already exited is lost: the kernel only adds it to the parent's
+    // cutime/cstime once the parent reaps them, and not at all for processes
+    // whose parent is outside the tree.
+    double cpuSeconds() const;
+
+private:
+    pid_t m_root;
+};

@@ -1,18 +1,51 @@
 #include "ChromiumBaseline.h"
 
+#include <QDeadlineTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QStringList>
+#include <QThread>
+
+#include <algorithm>
+#include <csignal>
+
+namespace {
+
+// A zombie counts as gone: it no longer touches the profile, and helpers
+// orphaned by the browser's exit are reaped by init, not by us.
+bool running(pid_t pid)
+{
+    QFile file(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray stat = file.readAll();
+    const qsizetype state = stat.lastIndexOf(')') + 2;
+    return state >= 2 && state < stat.size() && stat.at(state) != 'Z' && stat.at(state) != 'X';
+}
+
+} // namespace
 
 ChromiumBaseline::~ChromiumBaseline()
 {
     if (m_process.state() == QProcess::NotRunning)
         return;
-    // SIGTERM lets Chromium take its helper processes down with it; SIGKILL
-    // would leave them to notice on their own.
+    // The helpers go on writing to the profile for a moment after the browser
+    // process has exited; removing the profile under them leaves files behind.
+    const QList<pid_t> helpers = ProcessTree(pid()).pids().mid(1);
+    const auto helperRunning = [&helpers] { return std::any_of(helpers.begin(), helpers.end(), running); };
+
+    // SIGTERM lets Chromium take its helpers down in order.
     m_process.terminate();
     if (!m_process.waitForFinished(5000)) {
         m_process.kill();
         m_process.waitForFinished();
+    }
+    const QDeadlineTimer deadline(5000);
+    while (helperRunning() && !deadline.hasExpired())
+        QThread::msleep(20);
+    for (pid_t helper : helpers) {
+        if (running(helper))
+            ::kill(helper, SIGKILL);
     }
 }
 

@@ -43,37 +43,8 @@ BrowserPane::BrowserPane(QWidget *parent) : QWebEngineView(parent)
     if (sandboxRefusesToStart())
         throw Failure(QStringLiteral("Cannot create the browser: it does not run as root with its "
                                      "sandbox on; start the program as an ordinary user"));
-    usePage(new WebPage(persistentProfile(), this));
-}
-
-void BrowserPane::usePage(QWebEnginePage *page)
-{
-    setPage(page);
-    connect(page, &QWebEnginePage::loadStarted, this, [this] { m_loadPending = true; });
-    connect(page, &QWebEnginePage::loadFinished, this, &BrowserPane::finishLoad);
-    connect(page, &QWebEnginePage::renderProcessTerminated, this,
-            &BrowserPane::onRenderProcessTerminated);
-}
-
-void BrowserPane::finishLoad()
-{
-    m_loadPending = false;
-    emit DocumentComplete();
-}
-
-void BrowserPane::onRenderProcessTerminated(QWebEnginePage::RenderProcessTerminationStatus status)
-{
-    if (status == QWebEnginePage::NormalTerminationStatus)
-        return;
-    // A crashed or killed renderer leaves a dead page behind. A fresh page in
-    // the same profile keeps the logins, and the load that was under way ends
-    // as a failed one, so whoever waits for it goes on.
-    QWebEnginePage *dead = page();
-    dead->disconnect(this);
-    usePage(new WebPage(persistentProfile(), this));
-    dead->deleteLater();
-    if (m_loadPending)
-        QMetaObject::invokeMethod(this, &BrowserPane::finishLoad, Qt::QueuedConnection);
+    setPage(new WebPage(persistentProfile(), this));
+    connect(page(), &QWebEnginePage::loadFinished, this, [this] { emit DocumentComplete(); });
 }
 
 QWebEngineProfile *BrowserPane::persistentProfile()
@@ -90,6 +61,5 @@ QWebEngineProfile *BrowserPane::persistentProfile()
 void BrowserPane::Navigate(const QString &address)
 {
     const QUrl url = QUrl::fromUserInput(address);
-    m_loadPending = true;
     load(url.isValid() ? url : QUrl(QStringLiteral("about:blank")));
 }

@@ -22,9 +22,4 @@ signals:
 
 private:
     static QWebEngineProfile *persistentProfile();
-    void usePage(QWebEnginePage *page);
-    void finishLoad();
-    void onRenderProcessTerminated(QWebEnginePage::RenderProcessTerminationStatus status);
-
-    bool m_loadPending = false;
 };

@@ -36,7 +36,8 @@ private slots:
     void openByKey();
     void pageLoadedForEveryLoad_data();
     void pageLoadedForEveryLoad();
-    void killedRendererEndsTheLoadAsFailed();
+    void killedRendererEndsItsLoadOnce_data();
+    void killedRendererEndsItsLoadOnce();
     void resizeKeepsGroupHeights();
     void handlerErrorIsShownInTheErrorBox();
     void failedStartUpShowsItsErrorAndEnds();
@@ -262,20 +263,32 @@ void TestWindow::pageLoadedForEveryLoad()
     QVERIFY(m_form->cycle().currentUrl().isEmpty());
 }
 
-void TestWindow::killedRendererEndsTheLoadAsFailed()
+void TestWindow::killedRendererEndsItsLoadOnce_data()
 {
+    // Killed while the page is still being fetched the engine goes on with a
+    // fresh renderer; killed while the page is being drawn the load fails.
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("killWhenRequested");
+    QTest::newRow("while fetching") << "/slow/3000/during" << "/slow/3000/during";
+    QTest::newRow("while drawing") << "/image/3000/during" << "/slow/3000/image";
+}
+
+void TestWindow::killedRendererEndsItsLoadOnce()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, killWhenRequested);
     auto *pane = control<BrowserPane>("CWB1");
     QSignalSpy loaded(pane, &BrowserPane::DocumentComplete);
     pane->Navigate(m_server.url("/page/before").toString());
     QTRY_COMPARE_WITH_TIMEOUT(loaded.count(), 1, 15000);
 
-    pane->Navigate(m_server.url("/slow/3000/during").toString());
-    QTRY_COMPARE_WITH_TIMEOUT(m_server.requests().size(), 2, 15000);
+    pane->Navigate(m_server.url(path).toString());
+    QTRY_VERIFY_WITH_TIMEOUT(m_server.requestedPaths().contains(killWhenRequested), 15000);
     const qint64 renderer = pane->page()->renderProcessPid();
     QVERIFY(renderer > 0);
     QCOMPARE(::kill(static_cast<pid_t>(renderer), SIGKILL), 0);
     QTRY_COMPARE_WITH_TIMEOUT(loaded.count(), 2, 10000);
-    QTest::qWait(3500); // the slow answer comes in: no second event for that load
+    QTest::qWait(3500); // whatever was still under way: no second event for that load
     QCOMPARE(loaded.count(), 2);
 
     pane->Navigate(m_server.url("/page/after").toString()); // the pane works on

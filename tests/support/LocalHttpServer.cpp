@@ -84,6 +84,9 @@ void LocalHttpServer::answer(QTcpSocket *socket, const QByteArray &path)
         reply = response(200, "OK",
                          page(name, "<iframe src=\"/page/" + name + "-left\"></iframe>"
                                     "<iframe src=\"/page/" + name + "-right\"></iframe>"));
+    } else if (kind == "image") {
+        reply = response(200, "OK",
+                         page(parts.value(3), "<img src=\"/slow/" + parts.value(2) + "/image\">"));
     } else if (kind == "close") {
         socket->write("HTTP/1.1 200 OK\r\nContent-Length: 1000\r\n\r\n<html><body>cut");
         socket->flush();

@@ -84,6 +84,10 @@ void LocalHttpServer::answer(QTcpSocket *socket, const QByteArray &path)
         reply = response(200, "OK",
                          page(name, "<iframe src=\"/page/" + name + "-left\"></iframe>"
                                     "<iframe src=\"/page/" + name + "-right\"></iframe>"));
+    } else if (kind == "reload") {
+        reply = response(200, "OK",
+                         page(parts.value(3), "<script>setTimeout(() => location.reload(), " +
+                                                  parts.value(2) + ");</script>"));
     } else if (kind == "image") {
         reply = response(200, "OK",
                          page(parts.value(3), "<img src=\"/slow/" + parts.value(2) + "/image\">"));

@@ -16,6 +16,7 @@
 //   /frames/<name>      a page with two frames, /page/<name>-left and -right
 //   /close/<name>       a connection closed in the middle of the response
 //   /redirect/<n>/<name> a chain of n redirects ending at /page/<name>
+//   /reload/<ms>/<name> a page that reloads itself every <ms> milliseconds
 //   /memory/<name>      a page whose script holds about 64 MB
 class LocalHttpServer : public QObject
 {

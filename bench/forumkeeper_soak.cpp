@@ -1,0 +1,191 @@
+// Drives the real window, refresh cycle and browser engine over a mix of
+// local pages for many loads, killing the renderer now and then, and reports
+// whether the cycle ever stalled or went out of order and how its memory
+// developed. With --check it is a test: it fails on any stall or
+// out-of-order entry. Pauses run on a faster clock so that thousands of
+// loads take minutes.
+
+#include "BrowserPane.h"
+#include "ChromiumBaseline.h"
+#include "Figures.h"
+#include "LocalHttpServer.h"
+#include "ProcessTree.h"
+#include "Startup.h"
+#include "TTimerTestSeam.h"
+#include "Unit1.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTimer>
+
+#include <csignal>
+#include <cstdio>
+
+namespace {
+
+// One of each kind of page a forum list meets, and the requests each brings
+// along that are not entries of their own.
+const QStringList entryPaths = {
+    "/page/ordinary",   "/slow/300/slow",   "/status/404",    "/status/500",
+    "/close/cut-short", "/redirect/3/hops", "/frames/framed", "/memory/heavy",
+};
+
+void printMemory(const char *who, int loads, const ProcessTree::Memory &memory)
+{
+    std::printf("  %-9s loads %6d  rss %8.1f MiB  pss %8.1f MiB  processes %d\n", who, loads,
+                memory.rssKiB / 1024.0, memory.pssKiB / 1024.0, memory.processes);
+    std::fflush(stdout);
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QApplication app(argc, argv);
+    prepareApplication();
+
+    QCommandLineParser options;
+    options.addHelpOption();
+    options.addOption({"loads", "Page loads to run.", "n", "10000"});
+    options.addOption({"clock-rate", "How much faster than real time pauses run.", "x", "1000"});
+    options.addOption({"kill-every", "Kill the renderer every n entries (0: never).", "n", "250"});
+    options.addOption({"memory-every", "Print memory every n loads.", "n", "500"});
+    options.addOption({"check", "Fail on a stall or an entry out of order; print no baseline."});
+    options.process(app);
+    const int targetLoads = options.value("loads").toInt();
+    const double clockRate = options.value("clock-rate").toDouble();
+    const int killEvery = options.value("kill-every").toInt();
+    const int memoryEvery = options.value("memory-every").toInt();
+    const bool check = options.isSet("check");
+
+    TTimerTestSeam::setClockRate(clockRate);
+    LocalHttpServer server;
+    TForm1 form;
+    form.show();
+    auto *pane = form.findChild<BrowserPane *>("CWB1");
+    QStringList list;
+    for (const QString &path : entryPaths)
+        list << server.url(path).toString();
+    form.findChild<QPlainTextEdit *>("Memo1")->setPlainText(list.join(u'\n'));
+    form.findChild<QLineEdit *>("Edit2")->setText("1");
+    form.findChild<QLineEdit *>("Edit3")->setText("1");
+
+    QElapsedTimer clock;
+    clock.start();
+    int loads = 0;
+    int entriesRequested = 0;
+    int outOfOrder = 0;
+    int stalls = 0;
+    int renderersKilled = 0;
+    qint64 lastLoadedNs = -1;
+    qint64 lastEntryNs = 0;
+    QList<double> pauseErrorsMs; // measured less asked, in real milliseconds
+    const double askedMs = 1000.0 / clockRate;
+
+    QObject::connect(pane, &BrowserPane::DocumentComplete, &app, [&] {
+        lastLoadedNs = clock.nsecsElapsed();
+        ++loads;
+        if (memoryEvery > 0 && loads % memoryEvery == 0)
+            printMemory("tool", loads, ProcessTree().memory());
+        if (loads >= targetLoads)
+            app.quit();
+    });
+    QObject::connect(&server, &LocalHttpServer::requested, &app, [&](const QString &path) {
+        if (!entryPaths.contains(path))
+            return; // frames, redirect hops
+        const QString expected = entryPaths[entriesRequested % entryPaths.size()];
+        if (path != expected) {
+            ++outOfOrder;
+            std::printf("out of order: entry %d is %s, expected %s\n", entriesRequested,
+                        qPrintable(path), qPrintable(expected));
+        }
+        ++entriesRequested;
+        lastEntryNs = clock.nsecsElapsed();
+        if (lastLoadedNs >= 0)
+            pauseErrorsMs << (lastEntryNs - lastLoadedNs) / 1e6 - askedMs;
+        if (killEvery > 0 && entriesRequested % killEvery == 0) {
+            QTimer::singleShot(20, pane, [&, pane] {
+                if (const qint64 renderer = pane->page()->renderProcessPid(); renderer > 0)
+                    renderersKilled += ::kill(static_cast<pid_t>(renderer), SIGKILL) == 0;
+            });
+        }
+    });
+    // An entry that brings no next request within this long has stalled the cycle.
+    QTimer watchdog;
+    QObject::connect(&watchdog, &QTimer::timeout, &app, [&] {
+        if (clock.nsecsElapsed() - lastEntryNs < 20'000'000'000LL)
+            return;
+        ++stalls;
+        std::printf("stall after entry %d (%d loads)\n", entriesRequested, loads);
+        if (check)
+            app.quit();
+        lastEntryNs = clock.nsecsElapsed();
+        form.findChild<QPushButton *>("Button2")->click(); // start again to go on measuring
+    });
+    watchdog.start(1000);
+
+    std::printf("soak: %d loads over %lld pages, pauses 1 s at %gx, renderer killed every %d entries\n",
+                targetLoads, qlonglong(entryPaths.size()), clockRate, killEvery);
+    printMemory("tool", 0, ProcessTree().memory());
+    form.findChild<QPushButton *>("Button2")->click();
+    app.exec();
+    form.findChild<QPushButton *>("Button3")->click();
+    const double seconds = clock.nsecsElapsed() / 1e9;
+    const ProcessTree::Memory toolMemory = ProcessTree().memory();
+
+    const Spread pauseError = Spread::of(pauseErrorsMs);
+    std::printf("loads completed   %d\n", loads);
+    std::printf("loads expected    %d (entries requested)\n", entriesRequested);
+    std::printf("stalls            %d\n", stalls);
+    std::printf("out of order      %d\n", outOfOrder);
+    std::printf("renderers killed  %d\n", renderersKilled);
+    std::printf("pause error       median %.1f ms, worst %.1f ms (page loaded to next request, less the pause)\n",
+                pauseError.median, pauseError.worst);
+    std::printf("run time          %.1f s, %.1f ms per load\n", seconds, 1000 * seconds / loads);
+    printMemory("tool", loads, toolMemory);
+
+    if (check) {
+        const bool fine = stalls == 0 && outOfOrder == 0 && loads >= targetLoads &&
+                          entriesRequested >= loads - 1;
+        std::printf("%s\n", fine ? "PASS" : "FAIL");
+        return fine ? 0 : 1;
+    }
+
+    if (ChromiumBaseline::executable().isEmpty()) {
+        std::printf("chromium not installed: no baseline\n");
+        return 0;
+    }
+    // The same number of loads in Chromium, reloading a page at the pace we kept.
+    ChromiumBaseline chromium;
+    const int reloadMs = std::max(1, int(1000 * seconds / loads));
+    const QString baselinePath = QStringLiteral("/reload/%1/baseline").arg(reloadMs);
+    int baselineLoads = 0;
+    ProcessTree::Memory chromiumMemory{};
+    QObject::connect(&server, &LocalHttpServer::requested, &app, [&](const QString &path) {
+        if (path != baselinePath)
+            return;
+        ++baselineLoads;
+        if (memoryEvery > 0 && baselineLoads % memoryEvery == 0) {
+            chromiumMemory = chromium.memory();
+            printMemory("chromium", baselineLoads, chromiumMemory);
+        }
+        if (baselineLoads >= loads)
+            app.quit();
+    });
+    if (!chromium.start(server.url(baselinePath))) {
+        std::printf("chromium did not start: no baseline\n");
+        return 0;
+    }
+    app.exec();
+    chromiumMemory = chromium.memory();
+    printMemory("chromium", baselineLoads, chromiumMemory);
+    std::printf("memory ratio      tool / chromium: pss %.2f, rss %.2f\n",
+                double(toolMemory.pssKiB) / chromiumMemory.pssKiB,
+                double(toolMemory.rssKiB) / chromiumMemory.rssKiB);
+    return 0;
+}

@@ -38,10 +38,11 @@ void centreOnVirtualDesktop(QWidget &window)
 
 void runMainWindow(QApplication &app)
 {
-    TForm1 form;
     // Ending the session or the process politely closes the window as the
-    // user would, so the list is saved.
+    // user would, so the list is saved; a request that comes while the window
+    // is still being built waits for it.
     TerminationSignals terminationSignals;
+    TForm1 form;
     QObject::connect(&terminationSignals, &TerminationSignals::received, &form, &QWidget::close);
     QObject::connect(&app, &QGuiApplication::commitDataRequest, &form,
                      [&form](QSessionManager &manager) {

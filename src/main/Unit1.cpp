@@ -11,6 +11,7 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QMessageBox>
+#include <QPushButton>
 
 TForm1::TForm1(QWidget *parent)
     : QWidget(parent), ui(std::make_unique<Ui::TForm1>()), m_cycle(*this, CodePage::ansi())
@@ -48,12 +49,14 @@ bool TForm1::mayReplaceUnreadListFile()
 {
     if (!ui->Memo1->document()->isModified())
         return false; // nothing of the user's to keep
-    const auto answer = QMessageBox::question(
-        this, QCoreApplication::applicationName(),
-        tr("启动时未能读取列表文件 %1。\n要用现在的列表替换它吗？")
-            .arg(QDir::toNativeSeparators(ListFilePath)),
-        QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
-    return answer == QMessageBox::Yes;
+    QMessageBox box(QMessageBox::Question, QCoreApplication::applicationName(),
+                    tr("启动时未能读取列表文件 %1。\n要用现在的列表替换它吗？")
+                        .arg(QDir::toNativeSeparators(ListFilePath)),
+                    QMessageBox::Yes | QMessageBox::No, this);
+    box.button(QMessageBox::Yes)->setText(tr("是(&Y)"));
+    box.button(QMessageBox::No)->setText(tr("否(&N)"));
+    box.setDefaultButton(QMessageBox::No);
+    return box.exec() == QMessageBox::Yes;
 }
 
 void TForm1::closeEvent(QCloseEvent *event)

@@ -68,6 +68,7 @@ private slots:
     void locksBetweenPrograms_data();
     void locksBetweenPrograms();
     void unreadableFileFailsToLoad();
+    void fileBeyondTheListsCapacityFailsToLoad();
     void fullDiskKeepsThePreviousList();
     void failingDeviceIsAStreamWriteError();
     void killedSaveLeavesOldOrNew();
@@ -179,6 +180,15 @@ void TestListFile::unreadableFileFailsToLoad()
         return failureOf([&] { readListFile(m_path); }) == "Cannot open file " + m_path ? 0 : 1;
     });
     QCOMPARE(result, 0);
+}
+
+void TestListFile::fileBeyondTheListsCapacityFailsToLoad()
+{
+    QFile file(m_path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QVERIFY(file.resize(0x7FFFFFFFLL)); // sparse: nothing is written
+    file.close();
+    QCOMPARE(failureOf([&] { readListFile(m_path); }), QStringLiteral("Text exceeds memo capacity"));
 }
 
 void TestListFile::fullDiskKeepsThePreviousList()

@@ -1,13 +1,14 @@
 #include "DisplayLines.h"
 
-#include <QFontMetricsF>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextLayout>
 
+#include <limits>
+
 
 DisplayLines::DisplayLines(QTextDocument *document)
-    : m_document(document), m_lineCounts(document->blockCount(), 0),
+    : m_document(document), m_blocks(document->blockCount()),
       m_blockCount(document->blockCount())
 {
     connect(document, &QTextDocument::contentsChange, this, &DisplayLines::onContentsChange);
@@ -15,11 +16,16 @@ DisplayLines::DisplayLines(QTextDocument *document)
 
 void DisplayLines::setLineGeometry(qreal width, const QFont &font)
 {
-    if (width == m_lineWidth && font == m_font)
-        return;
-    m_lineWidth = width;
-    m_font = font;
-    std::fill(m_lineCounts.begin(), m_lineCounts.end(), 0);
+    if (font != m_font) {
+        m_font = font;
+        m_metrics = QFontMetricsF(font);
+        std::fill(m_blocks.begin(), m_blocks.end(), BlockLines());
+    }
+    if (width != m_lineWidth) {
+        m_lineWidth = width;
+        for (BlockLines &block : m_blocks)
+            block.lines = 0;
+    }
 }
 
 void DisplayLines::onContentsChange(int position, int /*charsRemoved*/, int charsAdded)
@@ -30,11 +36,11 @@ void DisplayLines::onContentsChange(int position, int /*charsRemoved*/, int char
     const int newBlockCount = m_document->blockCount();
     const int lastOld = lastNew - (newBlockCount - m_blockCount);
     if (first < 0 || lastNew < first || lastOld < first - 1 ||
-        lastOld >= static_cast<int>(m_lineCounts.size())) {
-        m_lineCounts.assign(newBlockCount, 0);
+        lastOld >= static_cast<int>(m_blocks.size())) {
+        m_blocks.assign(newBlockCount, BlockLines());
     } else {
-        m_lineCounts.erase(m_lineCounts.begin() + first, m_lineCounts.begin() + lastOld + 1);
-        m_lineCounts.insert(m_lineCounts.begin() + first, lastNew - first + 1, 0);
+        m_blocks.erase(m_blocks.begin() + first, m_blocks.begin() + lastOld + 1);
+        m_blocks.insert(m_blocks.begin() + first, lastNew - first + 1, BlockLines());
     }
     m_blockCount = newBlockCount;
 }
@@ -52,29 +58,35 @@ void DisplayLines::layOut(const QTextBlock &block,
     layout.endLayout();
 }
 
-int DisplayLines::linesOf(const QTextBlock &block) const
+int DisplayLines::linesOf(int blockNumber) const
 {
-    int &cached = m_lineCounts[block.blockNumber()];
-    if (cached > 0)
-        return cached;
-    const QString text = block.text();
-    // Most addresses fit on one line with room to spare, and measuring them is
-    // far cheaper than a layout; the pixel of margin covers rounding.
-    if (!text.contains(u'\t') && QFontMetricsF(m_font).horizontalAdvance(text) <= m_lineWidth - 1) {
-        cached = 1;
+    BlockLines &cached = m_blocks[blockNumber];
+    if (cached.lines > 0)
+        return cached.lines;
+    const QTextBlock block = m_document->findBlockByNumber(blockNumber);
+    if (cached.naturalWidth < 0) {
+        const QString text = block.text();
+        // Tabs stop at positions a plain measurement does not know.
+        cached.naturalWidth = text.contains(u'\t') ? std::numeric_limits<qreal>::max()
+                                                   : m_metrics.horizontalAdvance(text);
+    }
+    // Most addresses fit on one line with room to spare, and that needs no
+    // layout; the pixel of margin covers rounding.
+    if (cached.naturalWidth <= m_lineWidth - 1) {
+        cached.lines = 1;
     } else {
         int lines = 0;
         layOut(block, [&lines](int, int) { ++lines; });
-        cached = std::max(lines, 1);
+        cached.lines = std::max(lines, 1);
     }
-    return cached;
+    return cached.lines;
 }
 
 int DisplayLines::count() const
 {
     int total = 0;
-    for (QTextBlock block = m_document->begin(); block.isValid(); block = block.next())
-        total += linesOf(block);
+    for (int i = 0; i < static_cast<int>(m_blocks.size()); ++i)
+        total += linesOf(i);
     return total;
 }
 
@@ -83,9 +95,10 @@ QString DisplayLines::text(int lineNumber) const
     if (lineNumber < 0)
         return {};
     int first = 0;
-    for (QTextBlock block = m_document->begin(); block.isValid(); block = block.next()) {
-        const int lines = linesOf(block);
+    for (int i = 0; i < static_cast<int>(m_blocks.size()); ++i) {
+        const int lines = linesOf(i);
         if (lineNumber < first + lines) {
+            const QTextBlock block = m_document->findBlockByNumber(i);
             QString result;
             int index = first;
             layOut(block, [&](int start, int length) {

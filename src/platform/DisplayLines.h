@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QFont>
+#include <QFontMetricsF>
 #include <QObject>
 #include <QString>
 
@@ -14,9 +15,11 @@ class QTextBlock;
 // line) takes as many display lines as it wraps into at the given width.
 //
 // The editor lays out only the blocks in view, so this lays blocks out on its
-// own, with the document's font and text options, and keeps each block's line
-// count until that block changes or the width or font does. Counting a long
-// list after a small edit therefore lays out only the edited blocks.
+// own, with the document's font and text options. It keeps each block's line
+// count until that block, the width or the font changes, and each block's
+// unwrapped width until the block or the font changes: after a small edit
+// only the edited blocks are measured again, and after a resize only the
+// blocks wider than the new width are laid out again.
 class DisplayLines : public QObject
 {
     Q_OBJECT
@@ -32,12 +35,18 @@ public:
 
 private:
     void onContentsChange(int position, int charsRemoved, int charsAdded);
-    int linesOf(const QTextBlock &block) const;
+    int linesOf(int blockNumber) const;
     void layOut(const QTextBlock &block, const std::function<void(int, int)> &eachLine) const;
 
     QTextDocument *m_document;
     qreal m_lineWidth = 0;
     QFont m_font;
-    mutable std::vector<int> m_lineCounts; // per block; 0 = not yet laid out
+    QFontMetricsF m_metrics{m_font};
+    struct BlockLines
+    {
+        qreal naturalWidth = -1; // unwrapped width; -1 = not yet measured
+        int lines = 0;           // display lines at m_lineWidth; 0 = not yet known
+    };
+    mutable std::vector<BlockLines> m_blocks;
     int m_blockCount;
 };

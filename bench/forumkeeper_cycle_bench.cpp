@@ -3,18 +3,15 @@
 // the tool with its browser engine processes at the start and at the end.
 
 #include "BrowserPane.h"
+#include "CyclingWindow.h"
 #include "Figures.h"
 #include "LocalHttpServer.h"
 #include "ProcessTree.h"
 #include "Startup.h"
-#include "Unit1.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QElapsedTimer>
-#include <QLineEdit>
-#include <QPlainTextEdit>
-#include <QPushButton>
 #include <QTimer>
 
 #include <cstdio>
@@ -51,14 +48,7 @@ int main(int argc, char *argv[])
     const qint64 runMs = options.value("seconds").toLongLong() * 1000;
 
     LocalHttpServer server;
-    TForm1 form;
-    form.show();
-    QStringList list;
-    for (const QString &path : entryPaths)
-        list << server.url(path).toString();
-    form.findChild<QPlainTextEdit *>("Memo1")->setPlainText(list.join(u'\n'));
-    form.findChild<QLineEdit *>("Edit2")->setText("1"); // loop time
-    form.findChild<QLineEdit *>("Edit3")->setText("1"); // list interval
+    CyclingWindow window(server, entryPaths, "1");
 
     QElapsedTimer clock;
     clock.start();
@@ -70,7 +60,7 @@ int main(int argc, char *argv[])
     QList<double> intervalDifferences, loopDifferences;
     std::optional<ProcessTree::Memory> startMemory;
 
-    QObject::connect(form.findChild<BrowserPane *>("CWB1"), &BrowserPane::DocumentComplete, &app,
+    QObject::connect(window.pane(), &BrowserPane::DocumentComplete, &app,
                      [&] {
                          if (!startMemory)
                              startMemory = tool.memory();
@@ -93,9 +83,9 @@ int main(int argc, char *argv[])
 
     std::printf("cycle benchmark: %lld local pages, loop time 1 s, list interval 1 s, %lld s\n",
                 qlonglong(entryPaths.size()), runMs / 1000);
-    form.findChild<QPushButton *>("Button2")->click();
+    window.start();
     app.exec();
-    form.findChild<QPushButton *>("Button3")->click();
+    window.stop();
 
     printSpread("list interval", intervalDifferences);
     printSpread("loop time", loopDifferences);

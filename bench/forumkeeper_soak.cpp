@@ -7,19 +7,16 @@
 
 #include "BrowserPane.h"
 #include "ChromiumBaseline.h"
+#include "CyclingWindow.h"
 #include "Figures.h"
 #include "LocalHttpServer.h"
 #include "ProcessTree.h"
 #include "Startup.h"
 #include "TTimerTestSeam.h"
-#include "Unit1.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QElapsedTimer>
-#include <QLineEdit>
-#include <QPlainTextEdit>
-#include <QPushButton>
 #include <QTimer>
 
 #include <csignal>
@@ -65,15 +62,8 @@ int main(int argc, char *argv[])
 
     TTimerTestSeam::setClockRate(clockRate);
     LocalHttpServer server;
-    TForm1 form;
-    form.show();
-    auto *pane = form.findChild<BrowserPane *>("CWB1");
-    QStringList list;
-    for (const QString &path : entryPaths)
-        list << server.url(path).toString();
-    form.findChild<QPlainTextEdit *>("Memo1")->setPlainText(list.join(u'\n'));
-    form.findChild<QLineEdit *>("Edit2")->setText("1");
-    form.findChild<QLineEdit *>("Edit3")->setText("1");
+    CyclingWindow window(server, entryPaths, "1");
+    BrowserPane *pane = window.pane();
 
     QElapsedTimer clock;
     clock.start();
@@ -125,16 +115,16 @@ int main(int argc, char *argv[])
         if (check)
             app.quit();
         lastEntryNs = clock.nsecsElapsed();
-        form.findChild<QPushButton *>("Button2")->click(); // start again to go on measuring
+        window.start(); // again, to go on measuring
     });
     watchdog.start(1000);
 
     std::printf("soak: %d loads over %lld pages, pauses 1 s at %gx, renderer killed every %d entries\n",
                 targetLoads, qlonglong(entryPaths.size()), clockRate, killEvery);
     printMemory("tool", 0, ProcessTree().memory());
-    form.findChild<QPushButton *>("Button2")->click();
+    window.start();
     app.exec();
-    form.findChild<QPushButton *>("Button3")->click();
+    window.stop();
     const double seconds = clock.nsecsElapsed() / 1e9;
     const ProcessTree::Memory toolMemory = ProcessTree().memory();
 

@@ -1,5 +1,6 @@
 #include "Failure.h"
 #include "ListFile.h"
+#include "FileContent.h"
 #include "LockHolder.h"
 
 #include <QBuffer>
@@ -13,19 +14,6 @@
 #include <unistd.h>
 
 namespace {
-
-QByteArray contentOf(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-}
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
 
 QString failureOf(const std::function<void()> &action)
 {

@@ -1,3 +1,4 @@
+#include "FileContent.h"
 #include "LockHolder.h"
 #include "MessageBoxCatcher.h"
 #include "Startup.h"
@@ -9,23 +10,6 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
-
-namespace {
-
-QByteArray contentOf(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-}
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
-
-} // namespace
 
 // The list file beside the executable, as the window loads and saves it.
 class TestListFileWindow : public QObject

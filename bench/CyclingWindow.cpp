@@ -1,0 +1,35 @@
+#include "CyclingWindow.h"
+
+#include "BrowserPane.h"
+#include "LocalHttpServer.h"
+
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+CyclingWindow::CyclingWindow(const LocalHttpServer &server, const QStringList &paths,
+                             const QString &pauseSeconds)
+{
+    show();
+    QStringList list;
+    for (const QString &path : paths)
+        list << server.url(path).toString();
+    findChild<QPlainTextEdit *>("Memo1")->setPlainText(list.join(u'\n'));
+    findChild<QLineEdit *>("Edit2")->setText(pauseSeconds);
+    findChild<QLineEdit *>("Edit3")->setText(pauseSeconds);
+}
+
+BrowserPane *CyclingWindow::pane() const
+{
+    return findChild<BrowserPane *>("CWB1");
+}
+
+void CyclingWindow::start()
+{
+    findChild<QPushButton *>("Button2")->click();
+}
+
+void CyclingWindow::stop()
+{
+    findChild<QPushButton *>("Button3")->click();
+}

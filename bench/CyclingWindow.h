@@ -1,0 +1,18 @@
+#pragma once
+
+#include "Unit1.h"
+
+class BrowserPane;
+class LocalHttpServer;
+
+// The real main window, shown, its list holding local pages and both pauses
+// set, driven through its own buttons.
+class CyclingWindow : public TForm1
+{
+public:
+    CyclingWindow(const LocalHttpServer &server, const QStringList &paths, const QString &pauseSeconds);
+
+    BrowserPane *pane() const;
+    void start();
+    void stop();
+};

@@ -32,7 +32,9 @@ ChromiumBaseline::~ChromiumBaseline()
     // The helpers go on writing to the profile for a moment after the browser
     // process has exited; removing the profile under them leaves files behind.
     const QList<pid_t> helpers = ProcessTree(pid()).pids().mid(1);
-    const auto helperRunning = [&helpers] { return std::any_of(helpers.begin(), helpers.end(), running); };
+    const auto helperRunning = [&helpers] {
+        return std::any_of(helpers.begin(), helpers.end(), running);
+    };
 
     // SIGTERM lets Chromium take its helpers down in order.
     m_process.terminate();

@@ -10,7 +10,8 @@ class LocalHttpServer;
 class CyclingWindow : public TForm1
 {
 public:
-    CyclingWindow(const LocalHttpServer &server, const QStringList &paths, const QString &pauseSeconds);
+    CyclingWindow(const LocalHttpServer &server, const QStringList &paths,
+                  const QString &pauseSeconds);
 
     BrowserPane *pane() const;
     void start();

@@ -47,9 +47,7 @@ qint64 kibValue(const QByteArray &text, const QByteArray &key)
 
 } // namespace
 
-ProcessTree::ProcessTree(pid_t root) : m_root(root)
-{
-}
+ProcessTree::ProcessTree(pid_t root) : m_root(root) {}
 
 QList<pid_t> ProcessTree::pids() const
 {

@@ -60,14 +60,13 @@ int main(int argc, char *argv[])
     QList<double> intervalDifferences, loopDifferences;
     std::optional<ProcessTree::Memory> startMemory;
 
-    QObject::connect(window.pane(), &BrowserPane::DocumentComplete, &app,
-                     [&] {
-                         if (!startMemory)
-                             startMemory = tool.memory();
-                         ownCpuAtLoad = ProcessTree::cpuSeconds(self);
-                         treeCpuAtLoad = tool.cpuSeconds();
-                         loadedNs = clock.nsecsElapsed();
-                     });
+    QObject::connect(window.pane(), &BrowserPane::DocumentComplete, &app, [&] {
+        if (!startMemory)
+            startMemory = tool.memory();
+        ownCpuAtLoad = ProcessTree::cpuSeconds(self);
+        treeCpuAtLoad = tool.cpuSeconds();
+        loadedNs = clock.nsecsElapsed();
+    });
     QObject::connect(&server, &LocalHttpServer::requested, &app, [&](const QString &path) {
         const qint64 now = clock.nsecsElapsed();
         if (loadedNs < 0 || !entryPaths.contains(path))

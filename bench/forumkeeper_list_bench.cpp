@@ -36,7 +36,8 @@ int main(int argc, char *argv[])
 
     QStringList list;
     for (int i = 0; i < lines; ++i) {
-        QString address = QStringLiteral("http://bbs.example.com/forum.php?mod=viewthread&tid=%1").arg(i);
+        QString address =
+            QStringLiteral("http://bbs.example.com/forum.php?mod=viewthread&tid=%1").arg(i);
         if (i % 50 == 0) // now and then one wider than the box
             address += QStringLiteral("&extra=") + QString(120, u'x');
         list << address;
@@ -53,7 +54,8 @@ int main(int argc, char *argv[])
     time("line count again", [&] { count = memo.lineCount(); });
     time("read the last entry", [&] { memo.line(count - 1); });
     time("decision: count and read entry", [&] { memo.line(memo.lineCount() / 2); });
-    QTextCursor(memo.document()->findBlockByNumber(lines / 2)).insertText("http://edited.example/\n");
+    QTextCursor(memo.document()->findBlockByNumber(lines / 2))
+        .insertText("http://edited.example/\n");
     time("decision after an edit", [&] { memo.line(memo.lineCount() / 2); });
     memo.resize(300, 73);
     QApplication::processEvents();

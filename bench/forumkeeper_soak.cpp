@@ -119,8 +119,9 @@ int main(int argc, char *argv[])
     });
     watchdog.start(1000);
 
-    std::printf("soak: %d loads over %lld pages, pauses 1 s at %gx, renderer killed every %d entries\n",
-                targetLoads, qlonglong(entryPaths.size()), clockRate, killEvery);
+    std::printf(
+        "soak: %d loads over %lld pages, pauses 1 s at %gx, renderer killed every %d entries\n",
+        targetLoads, qlonglong(entryPaths.size()), clockRate, killEvery);
     printMemory("tool", 0, ProcessTree().memory());
     window.start();
     app.exec();
@@ -134,14 +135,15 @@ int main(int argc, char *argv[])
     std::printf("stalls            %d\n", stalls);
     std::printf("out of order      %d\n", outOfOrder);
     std::printf("renderers killed  %d\n", renderersKilled);
-    std::printf("pause error       median %.1f ms, worst %.1f ms (page loaded to next request, less the pause)\n",
+    std::printf("pause error       median %.1f ms, worst %.1f ms (page loaded to next request, "
+                "less the pause)\n",
                 pauseError.median, pauseError.worst);
     std::printf("run time          %.1f s, %.1f ms per load\n", seconds, 1000 * seconds / loads);
     printMemory("tool", loads, toolMemory);
 
     if (check) {
-        const bool fine = stalls == 0 && outOfOrder == 0 && loads >= targetLoads &&
-                          entriesRequested >= loads - 1;
+        const bool fine =
+            stalls == 0 && outOfOrder == 0 && loads >= targetLoads && entriesRequested >= loads - 1;
         std::printf("%s\n", fine ? "PASS" : "FAIL");
         return fine ? 0 : 1;
     }

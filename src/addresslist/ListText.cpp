@@ -31,8 +31,8 @@ QByteArray normaliseLineBreaks(QByteArrayView bytes, const CodePage &codePage)
 QString listTextFromFile(const QByteArray &fileBytes, const CodePage &codePage)
 {
     const qsizetype nul = fileBytes.indexOf('\0');
-    const QByteArray normalised =
-        normaliseLineBreaks(QByteArrayView(fileBytes).first(nul < 0 ? fileBytes.size() : nul), codePage);
+    const QByteArray normalised = normaliseLineBreaks(
+        QByteArrayView(fileBytes).first(nul < 0 ? fileBytes.size() : nul), codePage);
     QString text = codePage.toUnicode(normalised);
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     return text;

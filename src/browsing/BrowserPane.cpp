@@ -26,9 +26,10 @@ QString helperProgramPath()
 // The engine aborts the program when started as root with its sandbox on.
 bool sandboxRefusesToStart()
 {
-    const bool disabled = qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX") ||
-                          qEnvironmentVariable("QTWEBENGINE_CHROMIUM_FLAGS").contains(u"--no-sandbox") ||
-                          QCoreApplication::arguments().contains(u"--no-sandbox");
+    const bool disabled =
+        qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX") ||
+        qEnvironmentVariable("QTWEBENGINE_CHROMIUM_FLAGS").contains(u"--no-sandbox") ||
+        QCoreApplication::arguments().contains(u"--no-sandbox");
     return ::geteuid() == 0 && !disabled;
 }
 
@@ -38,8 +39,8 @@ BrowserPane::BrowserPane(QWidget *parent) : QWebEngineView(parent)
 {
     const QFileInfo helper(helperProgramPath());
     if (!helper.isFile() || !helper.isExecutable())
-        throw Failure(QStringLiteral("Cannot create the browser: %1 is missing")
-                          .arg(helper.filePath()));
+        throw Failure(
+            QStringLiteral("Cannot create the browser: %1 is missing").arg(helper.filePath()));
     if (sandboxRefusesToStart())
         throw Failure(QStringLiteral("Cannot create the browser: it does not run as root with its "
                                      "sandbox on; start the program as an ordinary user"));

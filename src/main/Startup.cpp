@@ -20,10 +20,10 @@ void useWindowFont()
     // The layout was made for an 11-pixel sans font; where that face is missing
     // one with the Chinese glyphs stands in, at the same size.
     const QString face = QStringLiteral("MS Sans Serif");
-    QFont::insertSubstitutions(face, {QStringLiteral("WenQuanYi Micro Hei"),
-                                      QStringLiteral("Noto Sans CJK SC"),
-                                      QStringLiteral("Source Han Sans SC"),
-                                      QStringLiteral("Droid Sans Fallback"), QStringLiteral("Sans")});
+    QFont::insertSubstitutions(
+        face, {QStringLiteral("WenQuanYi Micro Hei"), QStringLiteral("Noto Sans CJK SC"),
+               QStringLiteral("Source Han Sans SC"), QStringLiteral("Droid Sans Fallback"),
+               QStringLiteral("Sans")});
     QFont font(face);
     font.setPixelSize(11);
     QApplication::setFont(font);

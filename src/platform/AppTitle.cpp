@@ -1,6 +1,5 @@
 #include "AppTitle.h"
 
-
 QString applicationTitle(const QString &executablePath)
 {
     // Paths longer than this are cut before the rule applies, as the title has

@@ -25,7 +25,8 @@ public:
     Iconv(const char *to, const char *from) : m_cd(iconv_open(to, from))
     {
         if (m_cd == reinterpret_cast<iconv_t>(-1))
-            throw std::runtime_error(std::string("unsupported character set ") + from + " -> " + to);
+            throw std::runtime_error(std::string("unsupported character set ") + from + " -> " +
+                                     to);
     }
     ~Iconv() { iconv_close(m_cd); }
     Iconv(const Iconv &) = delete;

@@ -6,10 +6,8 @@
 
 #include <limits>
 
-
 DisplayLines::DisplayLines(QTextDocument *document)
-    : m_document(document), m_blocks(document->blockCount()),
-      m_blockCount(document->blockCount())
+    : m_document(document), m_blocks(document->blockCount()), m_blockCount(document->blockCount())
 {
     connect(document, &QTextDocument::contentsChange, this, &DisplayLines::onContentsChange);
 }

@@ -30,7 +30,7 @@ public:
     // set in; a change of either drops every cached count.
     void setLineGeometry(qreal width, const QFont &font);
 
-    int count() const;                 // all display lines of all blocks
+    int count() const;                  // all display lines of all blocks
     QString text(int lineNumber) const; // empty for a number outside 0..count()-1
 
 private:

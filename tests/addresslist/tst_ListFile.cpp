@@ -1,6 +1,6 @@
 #include "Failure.h"
-#include "ListFile.h"
 #include "FileContent.h"
+#include "ListFile.h"
 #include "LockHolder.h"
 
 #include <QBuffer>
@@ -86,8 +86,10 @@ void TestListFile::saveReplacesWholeAndKeepsPermissions()
     QFile::setPermissions(m_path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup);
     writeListFile(m_path, "new\r\nlist");
     QCOMPARE(contentOf(m_path), QByteArray("new\r\nlist"));
-    const auto userBits = QFile::ReadUser | QFile::WriteUser | QFile::ExeUser; // the caller's, not the file's
-    QCOMPARE(QFile::permissions(m_path) & ~userBits, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup);
+    const auto userBits =
+        QFile::ReadUser | QFile::WriteUser | QFile::ExeUser; // the caller's, not the file's
+    QCOMPARE(QFile::permissions(m_path) & ~userBits,
+             QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup);
     writeListFile(m_path, QByteArray());
     QCOMPARE(QFileInfo(m_path).size(), 0);
     QCOMPARE(readListFile(m_path), std::optional<QByteArray>(QByteArray()));
@@ -176,7 +178,8 @@ void TestListFile::fileBeyondTheListsCapacityFailsToLoad()
     QVERIFY(file.open(QIODevice::WriteOnly));
     QVERIFY(file.resize(0x7FFFFFFFLL)); // sparse: nothing is written
     file.close();
-    QCOMPARE(failureOf([&] { readListFile(m_path); }), QStringLiteral("Text exceeds memo capacity"));
+    QCOMPARE(failureOf([&] { readListFile(m_path); }),
+             QStringLiteral("Text exceeds memo capacity"));
 }
 
 void TestListFile::fullDiskKeepsThePreviousList()
@@ -198,7 +201,8 @@ void TestListFile::failingDeviceIsAStreamWriteError()
 {
     QFile full("/dev/full");
     QVERIFY(full.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
-    QCOMPARE(failureOf([&] { writeListBytes(full, "list"); }), QStringLiteral("Stream write error"));
+    QCOMPARE(failureOf([&] { writeListBytes(full, "list"); }),
+             QStringLiteral("Stream write error"));
     QBuffer fine;
     fine.open(QIODevice::WriteOnly);
     writeListBytes(fine, "list");

@@ -94,7 +94,8 @@ void TestListFileWindow::unreadFileIsNotReplacedSilently_data()
     QTest::addColumn<bool>("edited");
     QTest::addColumn<int>("answer");
     QTest::addColumn<bool>("replaced");
-    QTest::newRow("untouched list leaves the file alone") << false << int(QMessageBox::Yes) << false;
+    QTest::newRow("untouched list leaves the file alone")
+        << false << int(QMessageBox::Yes) << false;
     QTest::newRow("edited, user says no") << true << int(QMessageBox::No) << false;
     QTest::newRow("edited, user says yes") << true << int(QMessageBox::Yes) << true;
 }
@@ -120,8 +121,8 @@ void TestListFileWindow::unreadFileIsNotReplacedSilently()
     QCOMPARE(catcher.seen.size(), edited ? 2 : 1);
     if (edited)
         QCOMPARE(catcher.seen[1].buttons, QMessageBox::Yes | QMessageBox::No);
-    QCOMPARE(contentOf(m_path),
-             replaced ? QByteArray("http://a.example/new") : QByteArray("http://a.example/precious"));
+    QCOMPARE(contentOf(m_path), replaced ? QByteArray("http://a.example/new")
+                                         : QByteArray("http://a.example/precious"));
 }
 
 void TestListFileWindow::terminationSavesTheList()
@@ -141,7 +142,8 @@ void TestListFileWindow::terminationSavesTheList()
     QVERIFY(process.waitForFinished(15000));
     QCOMPARE(process.exitStatus(), QProcess::NormalExit);
     QCOMPARE(process.exitCode(), 0);
-    QCOMPARE(contentOf(dir.filePath("my.ini")), QByteArray("http://a.example/1\r\nhttp://a.example/2"));
+    QCOMPARE(contentOf(dir.filePath("my.ini")),
+             QByteArray("http://a.example/1\r\nhttp://a.example/2"));
 }
 
 QTEST_MAIN(TestListFileWindow)

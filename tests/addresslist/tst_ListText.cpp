@@ -18,35 +18,37 @@ void TestListText::loadAndSave_data()
 {
     QTest::addColumn<QByteArray>("charset");
     QTest::addColumn<QByteArray>("file");
-    QTest::addColumn<QString>("text");      // as the list shows it
+    QTest::addColumn<QString>("text");       // as the list shows it
     QTest::addColumn<QByteArray>("written"); // saved again without edits
 
     const QByteArray utf8 = "UTF-8", gbk = "GBK";
     QTest::newRow("CR LF stays") << utf8 << QByteArray("a\r\nb") << "a\nb" << QByteArray("a\r\nb");
     QTest::newRow("trailing CR LF kept") << utf8 << QByteArray("a\r\nb\r\n") << "a\nb\n"
                                          << QByteArray("a\r\nb\r\n");
-    QTest::newRow("LF only") << utf8 << QByteArray("a\nb\n") << "a\nb\n" << QByteArray("a\r\nb\r\n");
+    QTest::newRow("LF only") << utf8 << QByteArray("a\nb\n") << "a\nb\n"
+                             << QByteArray("a\r\nb\r\n");
     QTest::newRow("CR only") << utf8 << QByteArray("a\rb") << "a\nb" << QByteArray("a\r\nb");
-    QTest::newRow("LF CR gives an empty line") << utf8 << QByteArray("a\n\rb") << "a\n\nb"
-                                               << QByteArray("a\r\n\r\nb");
-    QTest::newRow("CR CR LF gives an empty line") << utf8 << QByteArray("a\r\r\nb") << "a\n\nb"
-                                                  << QByteArray("a\r\n\r\nb");
-    QTest::newRow("NUL ends the text") << utf8 << QByteArray("a\r\nb\0c\r\nd", 9) << "a\nb"
-                                       << QByteArray("a\r\nb");
-    QTest::newRow("byte-order mark is text") << utf8 << QByteArray("\xEF\xBB\xBFhttp://a")
-                                             << QStringLiteral("\uFEFFhttp://a")
-                                             << QByteArray("\xEF\xBB\xBFhttp://a");
+    QTest::newRow("LF CR gives an empty line")
+        << utf8 << QByteArray("a\n\rb") << "a\n\nb" << QByteArray("a\r\n\r\nb");
+    QTest::newRow("CR CR LF gives an empty line")
+        << utf8 << QByteArray("a\r\r\nb") << "a\n\nb" << QByteArray("a\r\n\r\nb");
+    QTest::newRow("NUL ends the text")
+        << utf8 << QByteArray("a\r\nb\0c\r\nd", 9) << "a\nb" << QByteArray("a\r\nb");
+    QTest::newRow("byte-order mark is text")
+        << utf8 << QByteArray("\xEF\xBB\xBFhttp://a") << QStringLiteral("\uFEFFhttp://a")
+        << QByteArray("\xEF\xBB\xBFhttp://a");
     QTest::newRow("empty file") << utf8 << QByteArray() << "" << QByteArray();
     const QByteArray longLine = "http://a/?" + QByteArray(5000, 'q');
-    QTest::newRow("a line of thousands of characters") << utf8 << longLine << QString::fromLatin1(longLine)
-                                                        << longLine;
+    QTest::newRow("a line of thousands of characters")
+        << utf8 << longLine << QString::fromLatin1(longLine) << longLine;
     QTest::newRow("gbk") << gbk << QByteArray("\xCD\xF8\xD6\xB7\r\nb") << QStringLiteral("网址\nb")
                          << QByteArray("\xCD\xF8\xD6\xB7\r\nb");
-    QTest::newRow("utf-8 chinese") << utf8 << QByteArray("\xE7\xBD\x91\nb") << QStringLiteral("网\nb")
-                                   << QByteArray("\xE7\xBD\x91\r\nb");
-    QTest::newRow("gbk file under utf-8 survives byte for byte") << utf8 << QByteArray("\xCD\xF8\xD6\xB7\r\nhttp://x\r\n")
-                                                   << QString::fromUtf16(u"\xDCCD\xDCF8\x05B7\nhttp://x\n")
-                                                   << QByteArray("\xCD\xF8\xD6\xB7\r\nhttp://x\r\n");
+    QTest::newRow("utf-8 chinese") << utf8 << QByteArray("\xE7\xBD\x91\nb")
+                                   << QStringLiteral("网\nb") << QByteArray("\xE7\xBD\x91\r\nb");
+    QTest::newRow("gbk file under utf-8 survives byte for byte")
+        << utf8 << QByteArray("\xCD\xF8\xD6\xB7\r\nhttp://x\r\n")
+        << QString::fromUtf16(u"\xDCCD\xDCF8\x05B7\nhttp://x\n")
+        << QByteArray("\xCD\xF8\xD6\xB7\r\nhttp://x\r\n");
 }
 
 void TestListText::loadAndSave()
@@ -66,11 +68,13 @@ void TestListText::path_data()
     QTest::addColumn<QString>("executable");
     QTest::addColumn<QChar>("separator");
     QTest::addColumn<QString>("listFile");
-    QTest::newRow("linux") << "/opt/forumkeeper/forumkeeper" << QChar(u'/') << "/opt/forumkeeper/my.ini";
+    QTest::newRow("linux") << "/opt/forumkeeper/forumkeeper" << QChar(u'/')
+                           << "/opt/forumkeeper/my.ini";
     QTest::newRow("linux root") << "/forumkeeper" << QChar(u'/') << "/my.ini";
     QTest::newRow("windows") << "C:\\Tools\\tool.exe" << QChar(u'\\') << "C:\\Tools\\my.ini";
     QTest::newRow("windows drive root") << "C:\\tool.exe" << QChar(u'\\') << "C:\\my.ini";
-    QTest::newRow("network share") << "\\\\host\\share\\tool.exe" << QChar(u'\\') << "\\\\host\\share\\my.ini";
+    QTest::newRow("network share")
+        << "\\\\host\\share\\tool.exe" << QChar(u'\\') << "\\\\host\\share\\my.ini";
     QTest::newRow("no separator") << "tool.exe" << QChar(u'\\') << "\\my.ini";
     QTest::newRow("separator only first") << "\\tool.exe" << QChar(u'\\') << "\\my.ini";
 }

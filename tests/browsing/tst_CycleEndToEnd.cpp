@@ -28,7 +28,8 @@ void TestCycleEndToEnd::walksTheListWithItsPauses()
     LocalHttpServer server;
     QTcpServer closed;
     closed.listen(QHostAddress::LocalHost);
-    const QString closedAddress = QStringLiteral("http://127.0.0.1:%1/closed").arg(closed.serverPort());
+    const QString closedAddress =
+        QStringLiteral("http://127.0.0.1:%1/closed").arg(closed.serverPort());
     closed.close();
 
     TForm1 form;
@@ -55,8 +56,8 @@ void TestCycleEndToEnd::walksTheListWithItsPauses()
                 pages << path;
         return pages;
     };
-    const QStringList expected = {"/page/first", "/frames/framed", "/page/last", "/page/first",
-                                  "/frames/framed", "/page/last", "/page/first"};
+    const QStringList expected = {"/page/first",    "/frames/framed", "/page/last", "/page/first",
+                                  "/frames/framed", "/page/last",     "/page/first"};
     QTRY_VERIFY_WITH_TIMEOUT(pagesOpened().size() >= expected.size(), 60000);
     form.findChild<QPushButton *>("Button3")->click();
     QCOMPARE(pagesOpened().mid(0, expected.size()), expected);

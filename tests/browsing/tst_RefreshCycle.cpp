@@ -83,72 +83,97 @@ void TestRefreshCycle::events_data()
 
     const QString a = u0, b = u1, c = u2;
     QTest::newRow("a whole pass, then the loop time")
-        << Entries{u0, u1, u2} << "60" << "5" << "STLTLTL" << QStringList{a, b, c}
-        << Countdowns{1000, 5000, 5000, 60000} << 0 << true << true;
+        << Entries{u0, u1, u2} << "60"
+        << "5"
+        << "STLTLTL" << QStringList{a, b, c} << Countdowns{1000, 5000, 5000, 60000} << 0 << true
+        << true;
     QTest::newRow("second pass starts at the first entry")
-        << Entries{u0, u1} << "2" << "1" << "STLTLT" << QStringList{a, b, a}
-        << Countdowns{1000, 1000, 2000} << 1 << true << false;
+        << Entries{u0, u1} << "2"
+        << "1"
+        << "STLTLT" << QStringList{a, b, a} << Countdowns{1000, 1000, 2000} << 1 << true << false;
     QTest::newRow("empty list opens empty text")
-        << Entries{} << "2" << "1" << "STLT" << QStringList{"", ""} << Countdowns{1000, 2000} << 1
-        << true << false;
+        << Entries{} << "2"
+        << "1"
+        << "STLT" << QStringList{"", ""} << Countdowns{1000, 2000} << 1 << true << false;
     QTest::newRow("single entry never uses the list interval")
-        << Entries{u0} << "2" << "7" << "STLTL" << QStringList{a, a} << Countdowns{1000, 2000, 2000}
-        << 0 << true << true;
+        << Entries{u0} << "2"
+        << "7"
+        << "STLTL" << QStringList{a, a} << Countdowns{1000, 2000, 2000} << 0 << true << true;
     QTest::newRow("short line ends the pass")
-        << Entries{u0, u1, "short", u2} << "3" << "1" << "STLTLT" << QStringList{a, b, a}
-        << Countdowns{1000, 1000, 3000} << 1 << true << false;
+        << Entries{u0, u1, "short", u2} << "3"
+        << "1"
+        << "STLTLT" << QStringList{a, b, a} << Countdowns{1000, 1000, 3000} << 1 << true << false;
     QTest::newRow("short first line is still opened")
-        << Entries{"x", u1} << "3" << "1" << "STLTLT" << QStringList{"x", b, "x"}
-        << Countdowns{1000, 1000, 3000} << 1 << true << false;
+        << Entries{"x", u1} << "3"
+        << "1"
+        << "STLTLT" << QStringList{"x", b, "x"} << Countdowns{1000, 1000, 3000} << 1 << true
+        << false;
     QTest::newRow("nine bytes are not usable")
-        << Entries{u0, "123456789"} << "3" << "1" << "STLT" << QStringList{a, a}
-        << Countdowns{1000, 3000} << 1 << true << false;
+        << Entries{u0, "123456789"} << "3"
+        << "1"
+        << "STLT" << QStringList{a, a} << Countdowns{1000, 3000} << 1 << true << false;
     QTest::newRow("ten bytes are usable")
-        << Entries{u0, "1234567890"} << "3" << "1" << "STLT" << QStringList{a, "1234567890"}
-        << Countdowns{1000, 1000} << 2 << true << false;
+        << Entries{u0, "1234567890"} << "3"
+        << "1"
+        << "STLT" << QStringList{a, "1234567890"} << Countdowns{1000, 1000} << 2 << true << false;
     QTest::newRow("ten blanks are usable")
-        << Entries{u0, QByteArray(10, ' ')} << "3" << "1" << "STLT" << QStringList{a, "          "}
-        << Countdowns{1000, 1000} << 2 << true << false;
+        << Entries{u0, QByteArray(10, ' ')} << "3"
+        << "1"
+        << "STLT" << QStringList{a, "          "} << Countdowns{1000, 1000} << 2 << true << false;
     QTest::newRow("five double-byte characters are usable")
-        << Entries{u0, QByteArray("\xCD\xF8\xD6\xB7\xCD\xF8\xD6\xB7\xCD\xF8")} << "3" << "1"
+        << Entries{u0, QByteArray("\xCD\xF8\xD6\xB7\xCD\xF8\xD6\xB7\xCD\xF8")} << "3"
+        << "1"
         << "STLT" << QStringList{a, QStringLiteral("网址网址网")} << Countdowns{1000, 1000} << 2
         << true << false;
     QTest::newRow("stop during a pause: the pending tick opens the first entry")
-        << Entries{u0, u1, u2} << "60" << "5" << "STLPTL" << QStringList{a, a}
-        << Countdowns{1000, 5000} << 1 << false << false;
+        << Entries{u0, u1, u2} << "60"
+        << "5"
+        << "STLPTL" << QStringList{a, a} << Countdowns{1000, 5000} << 1 << false << false;
     QTest::newRow("stop while loading: nothing more is opened")
-        << Entries{u0, u1} << "60" << "5" << "STPL" << QStringList{a} << Countdowns{1000} << 0
-        << false << false;
+        << Entries{u0, u1} << "60"
+        << "5"
+        << "STPL" << QStringList{a} << Countdowns{1000} << 0 << false << false;
     QTest::newRow("start twice within a second keeps the countdown")
-        << Entries{u0, u1} << "60" << "5" << "SST" << QStringList{a} << Countdowns{1000} << 1
-        << true << false;
+        << Entries{u0, u1} << "60"
+        << "5"
+        << "SST" << QStringList{a} << Countdowns{1000} << 1 << true << false;
     QTest::newRow("start while loading: the late page judges the first entry")
-        << Entries{u0, u1, u2} << "60" << "5" << "STLTSL" << QStringList{a, b}
-        << Countdowns{1000, 5000, 1000, 5000} << 0 << true << true;
+        << Entries{u0, u1, u2} << "60"
+        << "5"
+        << "STLTSL" << QStringList{a, b} << Countdowns{1000, 5000, 1000, 5000} << 0 << true << true;
     QTest::newRow("frames within a pass: later events change nothing")
-        << Entries{u0, u1} << "60" << "5" << "STLLL" << QStringList{a} << Countdowns{1000, 5000}
-        << 1 << true << true;
+        << Entries{u0, u1} << "60"
+        << "5"
+        << "STLLL" << QStringList{a} << Countdowns{1000, 5000} << 1 << true << true;
     QTest::newRow("frames at the end of a pass: list interval replaces loop time")
-        << Entries{u0} << "60" << "5" << "STLL" << QStringList{a} << Countdowns{1000, 60000, 5000}
-        << 0 << true << true;
+        << Entries{u0} << "60"
+        << "5"
+        << "STLL" << QStringList{a} << Countdowns{1000, 60000, 5000} << 0 << true << true;
     QTest::newRow("list interval 0 stalls once the first entry loaded")
-        << Entries{u0, u1} << "60" << "0" << "STL" << QStringList{a} << Countdowns{1000} << 1
-        << true << true;
+        << Entries{u0, u1} << "60"
+        << "0"
+        << "STL" << QStringList{a} << Countdowns{1000} << 1 << true << true;
     QTest::newRow("loop time 0 stalls at the end of the pass")
-        << Entries{u0} << "0" << "1" << "STL" << QStringList{a} << Countdowns{1000} << 0 << true
-        << true;
+        << Entries{u0} << "0"
+        << "1"
+        << "STL" << QStringList{a} << Countdowns{1000} << 0 << true << true;
     QTest::newRow("negative loop time waits its unsigned length")
-        << Entries{u0} << "-1" << "1" << "STL" << QStringList{a} << Countdowns{1000, 4294966296u}
-        << 0 << true << true;
+        << Entries{u0} << "-1"
+        << "1"
+        << "STL" << QStringList{a} << Countdowns{1000, 4294966296u} << 0 << true << true;
     QTest::newRow("not a number waits ten seconds")
-        << Entries{u0, u1} << "1" << "abc" << "STL" << QStringList{a} << Countdowns{1000, 10000}
-        << 1 << true << true;
+        << Entries{u0, u1} << "1"
+        << "abc"
+        << "STL" << QStringList{a} << Countdowns{1000, 10000} << 1 << true << true;
     QTest::newRow("list cut during a pause: empty text, then the pass ends")
-        << Entries{u0, u1, u2} << "60" << "5" << "STLTLXTL" << QStringList{a, b, ""}
-        << Countdowns{1000, 5000, 5000, 60000} << 0 << true << true;
+        << Entries{u0, u1, u2} << "60"
+        << "5"
+        << "STLTLXTL" << QStringList{a, b, ""} << Countdowns{1000, 5000, 5000, 60000} << 0 << true
+        << true;
     QTest::newRow("page loaded while idle is ignored")
-        << Entries{u0, u1} << "60" << "5" << "L" << QStringList{} << Countdowns{} << 0 << false
-        << false;
+        << Entries{u0, u1} << "60"
+        << "5"
+        << "L" << QStringList{} << Countdowns{} << 0 << false << false;
 }
 
 void TestRefreshCycle::events()

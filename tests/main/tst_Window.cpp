@@ -133,7 +133,8 @@ void TestWindow::windowDescription()
     QCOMPARE(font.pixelSize(), 11);
     if (!text.isEmpty())
         QVERIFY2(QFontMetrics(widget->font()).inFontUcs4(text.at(0).unicode()) ||
-                     QFontDatabase::writingSystems(font.family()).contains(QFontDatabase::SimplifiedChinese),
+                     QFontDatabase::writingSystems(font.family())
+                         .contains(QFontDatabase::SimplifiedChinese),
                  qPrintable(font.family()));
 }
 
@@ -246,8 +247,10 @@ void TestWindow::pageLoadedForEveryLoad_data()
     QTest::newRow("page") << m_server.url("/page/open").toString() << "/page/open";
     QTest::newRow("error status") << m_server.url("/status/404").toString() << "/status/404";
     QTest::newRow("closed port") << closedPort << "";
-    QTest::newRow("empty text") << "" << "";
-    QTest::newRow("malformed") << "http://[::1" << "";
+    QTest::newRow("empty text") << ""
+                                << "";
+    QTest::newRow("malformed") << "http://[::1"
+                               << "";
 }
 
 void TestWindow::pageLoadedForEveryLoad()
@@ -258,7 +261,8 @@ void TestWindow::pageLoadedForEveryLoad()
     QSignalSpy loaded(control<BrowserPane>("CWB1"), &BrowserPane::DocumentComplete);
     control<QPushButton>("Button1")->click();
     QTRY_COMPARE_WITH_TIMEOUT(loaded.count(), 1, 15000);
-    QCOMPARE(m_server.requestedPaths(), requested.isEmpty() ? QStringList() : QStringList{requested});
+    QCOMPARE(m_server.requestedPaths(),
+             requested.isEmpty() ? QStringList() : QStringList{requested});
     QCOMPARE(m_form->cycle().listIndex(), 0); // Open leaves the cycle alone
     QVERIFY(m_form->cycle().currentUrl().isEmpty());
 }
@@ -269,8 +273,10 @@ void TestWindow::killedRendererEndsItsLoadOnce_data()
     // fresh renderer; killed while the page is being drawn the load fails.
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("killWhenRequested");
-    QTest::newRow("while fetching") << "/slow/3000/during" << "/slow/3000/during";
-    QTest::newRow("while drawing") << "/image/3000/during" << "/slow/3000/image";
+    QTest::newRow("while fetching") << "/slow/3000/during"
+                                    << "/slow/3000/during";
+    QTest::newRow("while drawing") << "/image/3000/during"
+                                   << "/slow/3000/image";
 }
 
 void TestWindow::killedRendererEndsItsLoadOnce()
@@ -330,8 +336,9 @@ void TestWindow::failedStartUpShowsItsErrorAndEnds()
     qunsetenv("QTWEBENGINEPROCESS_PATH");
     QCOMPARE(exitCode, 0);
     QCOMPARE(catcher.seen.size(), 1);
-    QCOMPARE(catcher.seen[0].text,
-             QStringLiteral("Cannot create the browser: /nonexistent/QtWebEngineProcess is missing."));
+    QCOMPARE(
+        catcher.seen[0].text,
+        QStringLiteral("Cannot create the browser: /nonexistent/QtWebEngineProcess is missing."));
     for (QWidget *window : QApplication::topLevelWidgets())
         QVERIFY(!window->isVisible());
 }

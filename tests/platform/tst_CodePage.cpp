@@ -21,10 +21,12 @@ void TestCodePage::convert_data()
     QTest::addColumn<QByteArray>("charset");
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QString>("text");
-    QTest::newRow("gbk chinese") << QByteArray("GBK") << QByteArray("\xCD\xF8\xD6\xB7") << QStringLiteral("网址");
-    QTest::newRow("gbk ascii") << QByteArray("GBK") << QByteArray("http://a.b/") << QStringLiteral("http://a.b/");
-    QTest::newRow("utf-8 chinese") << QByteArray("UTF-8") << QByteArray("\xE7\xBD\x91\xE5\x9D\x80")
-                                   << QStringLiteral("网址");
+    QTest::newRow("gbk chinese") << QByteArray("GBK") << QByteArray("\xCD\xF8\xD6\xB7")
+                                 << QStringLiteral("网址");
+    QTest::newRow("gbk ascii") << QByteArray("GBK") << QByteArray("http://a.b/")
+                               << QStringLiteral("http://a.b/");
+    QTest::newRow("utf-8 chinese")
+        << QByteArray("UTF-8") << QByteArray("\xE7\xBD\x91\xE5\x9D\x80") << QStringLiteral("网址");
     QTest::newRow("empty") << QByteArray("GBK") << QByteArray() << QString();
 }
 
@@ -42,10 +44,13 @@ void TestCodePage::roundTripKeepsUndecodableBytes_data()
 {
     QTest::addColumn<QByteArray>("charset");
     QTest::addColumn<QByteArray>("bytes");
-    QTest::newRow("gbk file under utf-8") << QByteArray("UTF-8") << QByteArray("a\xCD\xF8\xD6\xB7z\xFF");
+    QTest::newRow("gbk file under utf-8")
+        << QByteArray("UTF-8") << QByteArray("a\xCD\xF8\xD6\xB7z\xFF");
     QTest::newRow("cut utf-8 character") << QByteArray("UTF-8") << QByteArray("x\xE7\xBD");
     QTest::newRow("gbk lead byte alone at end") << QByteArray("GBK") << QByteArray("abc\xCD");
-    QTest::newRow("gbk invalid pair") << QByteArray("GBK") << QByteArray("\xFF\xFF" "ok");
+    QTest::newRow("gbk invalid pair") << QByteArray("GBK")
+                                      << QByteArray("\xFF\xFF"
+                                                    "ok");
 }
 
 void TestCodePage::roundTripKeepsUndecodableBytes()
@@ -80,11 +85,12 @@ void TestCodePage::leftBytesNeverSplitsACharacter_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("maxBytes");
     QTest::addColumn<QString>("kept");
-    QTest::newRow("gbk fits") << QByteArray("GBK") << QStringLiteral("a网址") << 5 << QStringLiteral("a网址");
-    QTest::newRow("gbk cut before pair") << QByteArray("GBK") << QStringLiteral("a网址") << 4
-                                         << QStringLiteral("a网");
-    QTest::newRow("utf-8 cut before triple") << QByteArray("UTF-8") << QStringLiteral("ab网") << 4
-                                             << QStringLiteral("ab");
+    QTest::newRow("gbk fits") << QByteArray("GBK") << QStringLiteral("a网址") << 5
+                              << QStringLiteral("a网址");
+    QTest::newRow("gbk cut before pair")
+        << QByteArray("GBK") << QStringLiteral("a网址") << 4 << QStringLiteral("a网");
+    QTest::newRow("utf-8 cut before triple")
+        << QByteArray("UTF-8") << QStringLiteral("ab网") << 4 << QStringLiteral("ab");
     QTest::newRow("ascii exact") << QByteArray("UTF-8") << QStringLiteral("abcdef") << 4
                                  << QStringLiteral("abcd");
 }

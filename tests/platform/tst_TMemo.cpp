@@ -39,7 +39,8 @@ QString longList(int lines)
     for (int i = 0; i < lines; ++i) {
         QString address = QStringLiteral("http://bbs.example.com/thread-%1-1-1.html").arg(i);
         if (i % 100 == 7) // some addresses far wider than the box
-            address += QStringLiteral("?x=") + QString(150, QChar(u'a' + i % 26)) + QStringLiteral("&论坛=中文");
+            address += QStringLiteral("?x=") + QString(150, QChar(u'a' + i % 26)) +
+                       QStringLiteral("&论坛=中文");
         list << address;
     }
     return list.join(u'\n');
@@ -64,8 +65,10 @@ void TestTMemo::countsShortLists_data()
     QTest::addColumn<int>("count");
     QTest::newRow("empty") << "" << 0;
     QTest::newRow("one line") << "http://a.example/" << 1;
-    QTest::newRow("line break after the last line") << "http://a.example/\nhttp://b.example/\n" << 2;
-    QTest::newRow("no line break after the last line") << "http://a.example/\nhttp://b.example/" << 2;
+    QTest::newRow("line break after the last line") << "http://a.example/\nhttp://b.example/\n"
+                                                    << 2;
+    QTest::newRow("no line break after the last line")
+        << "http://a.example/\nhttp://b.example/" << 2;
     QTest::newRow("blank lines at the end count but one") << "a\n\n" << 2;
 }
 

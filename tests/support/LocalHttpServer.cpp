@@ -82,8 +82,10 @@ void LocalHttpServer::answer(QTcpSocket *socket, const QByteArray &path)
     } else if (kind == "frames") {
         const QByteArray name = parts.value(2);
         reply = response(200, "OK",
-                         page(name, "<iframe src=\"/page/" + name + "-left\"></iframe>"
-                                    "<iframe src=\"/page/" + name + "-right\"></iframe>"));
+                         page(name, "<iframe src=\"/page/" + name +
+                                        "-left\"></iframe>"
+                                        "<iframe src=\"/page/" +
+                                        name + "-right\"></iframe>"));
     } else if (kind == "reload") {
         reply = response(200, "OK",
                          page(parts.value(3), "<script>setTimeout(() => location.reload(), " +
@@ -98,8 +100,9 @@ void LocalHttpServer::answer(QTcpSocket *socket, const QByteArray &path)
         return;
     } else if (kind == "redirect") {
         const int left = parts.value(2).toInt();
-        const QByteArray next = left > 1 ? "/redirect/" + QByteArray::number(left - 1) + '/' + parts.value(3)
-                                         : "/page/" + parts.value(3);
+        const QByteArray next =
+            left > 1 ? "/redirect/" + QByteArray::number(left - 1) + '/' + parts.value(3)
+                     : "/page/" + parts.value(3);
         reply = response(302, "Found", {}, "Location: " + next + "\r\n");
     } else if (kind == "memory") {
         reply = response(200, "OK",

@@ -20,6 +20,7 @@ private slots:
     void init();
     void cleanup();
     void loadsAtStartAndSavesAtClose();
+    void untouchedListIsWrittenBackByteForByte();
     void noFileGivesEmptyListAndEmptyFile();
     void failedSaveKeepsTheWindowOpen();
     void unreadFileIsNotReplacedSilently_data();
@@ -58,6 +59,18 @@ void TestListFileWindow::loadsAtStartAndSavesAtClose()
     QVERIFY(form.close());
     QCOMPARE(contentOf(m_path),
              QByteArray("http://a.example/1\r\nhttp://a.example/2\r\n\r\nhttp://a.example/3"));
+}
+
+void TestListFileWindow::untouchedListIsWrittenBackByteForByte()
+{
+    // GBK text under a UTF-8 locale, a non-breaking space, a byte-order mark.
+    const QByteArray file = "\xEF\xBB\xBFhttp://a.example/\xCD\xF8\xD6\xB7\r\n"
+                            "http://b.example/?q=\xC2\xA0x\r\n\r\nhttp://c.example/";
+    writeFile(m_path, file);
+    TForm1 form;
+    form.show();
+    QVERIFY(form.close());
+    QCOMPARE(contentOf(m_path), file);
 }
 
 void TestListFileWindow::noFileGivesEmptyListAndEmptyFile()

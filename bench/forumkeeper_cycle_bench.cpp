@@ -57,6 +57,10 @@ int main(int argc, char *argv[])
     qint64 loadedNs = -1;
     double ownCpuAtLoad = 0, treeCpuAtLoad = 0;
     double waitedSeconds = 0, ownCpuWaiting = 0, treeCpuWaiting = 0;
+    // The page is still being drawn just after it reports loaded; what the
+    // wait itself costs shows once that is over.
+    constexpr int settleMs = 200;
+    double ownCpuSettled = -1, settledSeconds = 0, ownCpuWaitingSettled = 0;
     QList<double> intervalDifferences, loopDifferences;
     std::optional<ProcessTree::Memory> startMemory;
 
@@ -66,6 +70,9 @@ int main(int argc, char *argv[])
         ownCpuAtLoad = ProcessTree::cpuSeconds(self);
         treeCpuAtLoad = tool.cpuSeconds();
         loadedNs = clock.nsecsElapsed();
+        ownCpuSettled = -1;
+        QTimer::singleShot(settleMs, Qt::PreciseTimer, &app,
+                           [&] { ownCpuSettled = ProcessTree::cpuSeconds(self); });
     });
     QObject::connect(&server, &LocalHttpServer::requested, &app, [&](const QString &path) {
         const qint64 now = clock.nsecsElapsed();
@@ -76,6 +83,10 @@ int main(int argc, char *argv[])
         waitedSeconds += pauseMs / 1000;
         ownCpuWaiting += ProcessTree::cpuSeconds(self) - ownCpuAtLoad;
         treeCpuWaiting += tool.cpuSeconds() - treeCpuAtLoad;
+        if (ownCpuSettled >= 0) {
+            settledSeconds += pauseMs / 1000 - settleMs / 1000.0;
+            ownCpuWaitingSettled += ProcessTree::cpuSeconds(self) - ownCpuSettled;
+        }
         loadedNs = -1;
     });
     QTimer::singleShot(runMs, &app, &QApplication::quit);
@@ -92,6 +103,8 @@ int main(int argc, char *argv[])
                 "with engine processes %.2f %%\n",
                 100 * ownCpuWaiting / waitedSeconds, ownCpuWaiting, waitedSeconds,
                 100 * treeCpuWaiting / waitedSeconds);
+    std::printf("cpu while waiting, from %d ms after the page loaded: tool process %.2f %%\n",
+                settleMs, 100 * ownCpuWaitingSettled / settledSeconds);
     if (startMemory)
         printMemory("start", *startMemory);
     printMemory("end", tool.memory());

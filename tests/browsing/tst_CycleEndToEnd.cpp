@@ -1,7 +1,9 @@
 #include "LocalHttpServer.h"
+#include "MessageBoxCatcher.h"
 #include "Startup.h"
 #include "Unit1.h"
 
+#include <QDir>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -15,6 +17,7 @@ class TestCycleEndToEnd : public QObject
 private slots:
     void initTestCase();
     void walksTheListWithItsPauses();
+    void goesOnWhileAnErrorBoxIsOpen();
 };
 
 void TestCycleEndToEnd::initTestCase()
@@ -81,6 +84,27 @@ void TestCycleEndToEnd::walksTheListWithItsPauses()
     const auto count = server.requests().size();
     QTest::qWait(2500);
     QCOMPARE(server.requests().size(), count);
+}
+
+void TestCycleEndToEnd::goesOnWhileAnErrorBoxIsOpen()
+{
+    LocalHttpServer server;
+    const QString listFile = QCoreApplication::applicationDirPath() + "/my.ini";
+    QVERIFY(QDir().mkdir(listFile)); // the save at close fails
+    TForm1 form;
+    form.show();
+    QStringList list = {server.url("/page/a").toString(), server.url("/page/b").toString()};
+    form.findChild<QPlainTextEdit *>("Memo1")->setPlainText(list.join(u'\n'));
+    form.findChild<QPushButton *>("Button2")->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!server.requests().isEmpty(), 15000);
+
+    MessageBoxCatcher catcher(QMessageBox::Ok, 3500);
+    const auto before = server.requests().size();
+    QVERIFY(!form.close()); // returns once the error box has been answered
+    QDir().rmdir(listFile);
+    QCOMPARE(catcher.seen.size(), 1);
+    QVERIFY2(server.requests().size() >= before + 2, "no page opened while the box was open");
+    form.findChild<QPushButton *>("Button3")->click();
 }
 
 QTEST_MAIN(TestCycleEndToEnd)

@@ -18,16 +18,20 @@ public:
         QMessageBox::StandardButtons buttons;
     };
 
-    explicit MessageBoxCatcher(QMessageBox::StandardButton answer = QMessageBox::Ok)
+    // Answers each box with `answer`, `answerAfterMs` after it came up.
+    explicit MessageBoxCatcher(QMessageBox::StandardButton answer = QMessageBox::Ok,
+                               int answerAfterMs = 0)
         : m_answer(answer)
     {
-        connect(&m_poll, &QTimer::timeout, this, [this] {
+        connect(&m_poll, &QTimer::timeout, this, [this, answerAfterMs] {
             auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
             if (!box || box == m_answered)
                 return;
             m_answered = box;
             seen.append({box->windowTitle(), box->text(), box->icon(), box->standardButtons()});
-            box->button(m_answer) ? box->button(m_answer)->click() : box->reject();
+            QTimer::singleShot(answerAfterMs, box, [this, box] {
+                box->button(m_answer) ? box->button(m_answer)->click() : box->reject();
+            });
         });
         m_poll.start(20);
     }

@@ -25,6 +25,8 @@ QString failureOf(const std::function<void()> &action)
     return QString();
 }
 
+constexpr int cannotDropPrivileges = 99;
+
 // Runs `action` in a child process without root's rights; returns its exit code.
 int asUnprivilegedUser(const std::function<int()> &action)
 {
@@ -33,7 +35,7 @@ int asUnprivilegedUser(const std::function<int()> &action)
     const pid_t child = fork();
     if (child == 0) {
         if (setgid(65534) != 0 || setuid(65534) != 0)
-            _exit(99);
+            _exit(cannotDropPrivileges);
         _exit(action());
     }
     int status = 0;
@@ -130,6 +132,8 @@ void TestListFile::readOnlyDirectory()
         }
         return 2;
     });
+    if (result == cannotDropPrivileges)
+        QSKIP("cannot run as an ordinary user here");
     QCOMPARE(result, 0);
     QVERIFY(!QFile::exists(m_path));
 }
@@ -169,6 +173,8 @@ void TestListFile::unreadableFileFailsToLoad()
     const int result = asUnprivilegedUser([this] {
         return failureOf([&] { readListFile(m_path); }) == "Cannot open file " + m_path ? 0 : 1;
     });
+    if (result == cannotDropPrivileges)
+        QSKIP("cannot run as an ordinary user here");
     QCOMPARE(result, 0);
 }
 

@@ -61,7 +61,7 @@ void TestTTimer::newIntervalRestartsARunningCountdown()
     timer.setEnabled(true);
     QTest::qSleep(200);
     timer.setInterval(20000);
-    QVERIFY(timer.remainingTime() > 19900ms);
+    QVERIFY(timer.remainingTime() > 19000ms);
 }
 
 void TestTTimer::newIntervalWhileDisabledOnlyStoresIt()

@@ -77,7 +77,7 @@ int main(int argc, char *argv[])
     QList<double> pauseErrorsMs; // measured less asked, in real milliseconds
     const double askedMs = 1000.0 / clockRate;
 
-    QObject::connect(pane, &BrowserPane::DocumentComplete, &app, [&] {
+    const auto counting = QObject::connect(pane, &BrowserPane::DocumentComplete, &app, [&] {
         lastLoadedNs = clock.nsecsElapsed();
         ++loads;
         if (memoryEvery > 0 && loads % memoryEvery == 0)
@@ -126,6 +126,8 @@ int main(int argc, char *argv[])
     window.start();
     app.exec();
     window.stop();
+    QObject::disconnect(counting); // a page still under way must not end the baseline's run
+    watchdog.stop();
     const double seconds = clock.nsecsElapsed() / 1e9;
     const ProcessTree::Memory toolMemory = ProcessTree().memory();
 

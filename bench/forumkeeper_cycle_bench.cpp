@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QElapsedTimer>
+#include <QTest>
 #include <QTimer>
 
 #include <cstdio>
@@ -97,6 +98,13 @@ int main(int argc, char *argv[])
     app.exec();
     window.stop();
 
+    // The same window with the cycle stopped, for comparison with its waits.
+    constexpr int idleMs = 10000;
+    QTest::qWait(3000);
+    const double idleCpuBefore = ProcessTree::cpuSeconds(self);
+    QTest::qWait(idleMs);
+    const double idleCpu = ProcessTree::cpuSeconds(self) - idleCpuBefore;
+
     printSpread("list interval", intervalDifferences);
     printSpread("loop time", loopDifferences);
     std::printf("cpu while waiting: tool process %.2f %% (%.3f s in %.1f s of waits), "
@@ -105,6 +113,8 @@ int main(int argc, char *argv[])
                 100 * treeCpuWaiting / waitedSeconds);
     std::printf("cpu while waiting, from %d ms after the page loaded: tool process %.2f %%\n",
                 settleMs, 100 * ownCpuWaitingSettled / settledSeconds);
+    std::printf("cpu with the cycle stopped: tool process %.2f %%\n",
+                100 * idleCpu / (idleMs / 1000.0));
     if (startMemory)
         printMemory("start", *startMemory);
     printMemory("end", tool.memory());

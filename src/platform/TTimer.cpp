@@ -56,9 +56,13 @@ void TTimer::updateCountdown()
         throw Failure(QStringLiteral("Not enough timers available"));
     ++s_countdownsInUse;
     m_holdsCountdown = true;
-    const auto wait = duration_cast<Clock::duration>(milliseconds(m_interval) / s_clockRate);
-    m_deadline = Clock::now() + wait;
-    armFor(wait);
+    m_deadline = Clock::now() + period();
+    armFor(period());
+}
+
+TTimer::Clock::duration TTimer::period() const
+{
+    return duration_cast<Clock::duration>(milliseconds(m_interval) / s_clockRate);
 }
 
 void TTimer::armFor(Clock::duration wait)
@@ -76,8 +80,7 @@ void TTimer::onStep()
         return;
     }
     // Next period counted from now, as a late tick does not shorten the next one.
-    const auto period = duration_cast<Clock::duration>(milliseconds(m_interval) / s_clockRate);
-    m_deadline = Clock::now() + period;
-    armFor(period);
+    m_deadline = Clock::now() + period();
+    armFor(period());
     emit timeout(); // may change the settings, which re-arm or stop the countdown
 }

@@ -39,6 +39,7 @@ private:
     using Clock = std::chrono::steady_clock;
 
     void updateCountdown();
+    Clock::duration period() const;
     void armFor(Clock::duration wait);
     void onStep();
 

@@ -12,6 +12,7 @@ fi
 if [ "$(id -u)" -eq 0 ]; then
     if [ -n "${SUDO_USER:-}" ] && [ "$SUDO_USER" != root ]; then
         echo "Started with sudo: running forumkeeper as $SUDO_USER."
+        chown -R "$SUDO_USER": build # the list file is kept beside the program
         exec runuser -u "$SUDO_USER" -- "${launch[@]}"
     fi
     # The browser engine will not start as root with its sandbox on.

@@ -1,12 +1,12 @@
 #include "BrowserPane.h"
 
+#include "BrowserProfile.h"
 #include "Failure.h"
 #include "WebPage.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QLibraryInfo>
-#include <QWebEngineProfile>
 
 #include <unistd.h>
 
@@ -44,23 +44,31 @@ BrowserPane::BrowserPane(QWidget *parent) : QWebEngineView(parent)
     if (sandboxRefusesToStart())
         throw Failure(QStringLiteral("Cannot create the browser: it does not run as root with its "
                                      "sandbox on; start the program as an ordinary user"));
-    setPage(new WebPage(persistentProfile(), this));
+    setPage(new WebPage(browserProfile(), this));
     connect(page(), &QWebEnginePage::loadFinished, this, [this] { emit DocumentComplete(); });
-}
-
-QWebEngineProfile *BrowserPane::persistentProfile()
-{
-    // Kept in the user's data directory, so that forum logins outlast a restart.
-    static QWebEngineProfile *profile = [] {
-        auto *p = new QWebEngineProfile(QCoreApplication::applicationName(), qApp);
-        p->setPersistentCookiesPolicy(QWebEngineProfile::ForcePersistentCookies);
-        return p;
-    }();
-    return profile;
+    connect(page(), &QWebEnginePage::urlChanged, this, &BrowserPane::onUrlChanged);
 }
 
 void BrowserPane::Navigate(const QString &address)
 {
-    const QUrl url = QUrl::fromUserInput(address);
-    load(url.isValid() ? url : QUrl(QStringLiteral("about:blank")));
+    QUrl target = QUrl::fromUserInput(address);
+    if (!target.isValid())
+        target = QUrl(QStringLiteral("about:blank"));
+    // The engine takes another fragment of the page shown for a move within
+    // that page: nothing is fetched and no load is reported. Such an address
+    // is fetched again once the engine has moved to it.
+    const QUrl shown = url();
+    const bool sameDocument =
+        target.hasFragment() && target != shown &&
+        target.adjusted(QUrl::RemoveFragment) == shown.adjusted(QUrl::RemoveFragment);
+    m_reloadWhenShown = sameDocument ? target : QUrl();
+    load(target);
+}
+
+void BrowserPane::onUrlChanged(const QUrl &shown)
+{
+    if (m_reloadWhenShown.isEmpty() || shown != m_reloadWhenShown)
+        return;
+    m_reloadWhenShown.clear();
+    triggerPageAction(QWebEnginePage::Reload);
 }

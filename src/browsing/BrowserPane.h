@@ -2,8 +2,6 @@
 
 #include <QWebEngineView>
 
-class QWebEngineProfile;
-
 // The browser pane: opens an address and reports the end of every load,
 // failed ones included, so that whoever waits for a page never waits for ever.
 class BrowserPane : public QWebEngineView
@@ -21,5 +19,7 @@ signals:
     void DocumentComplete();
 
 private:
-    static QWebEngineProfile *persistentProfile();
+    void onUrlChanged(const QUrl &shown);
+
+    QUrl m_reloadWhenShown;
 };

@@ -42,12 +42,20 @@ void runMainWindow(QApplication &app)
     // user would, so the list is saved; a request that comes while the window
     // is still being built waits for it.
     TerminationSignals terminationSignals;
+    bool terminationRequested = false;
+    QObject::connect(&terminationSignals, &TerminationSignals::received, &app,
+                     [&terminationRequested] { terminationRequested = true; });
     TForm1 form;
     QObject::connect(&terminationSignals, &TerminationSignals::received, &form, &QWidget::close);
+    if (terminationRequested) // while the window was being built, e.g. during an error box
+        QMetaObject::invokeMethod(&form, &QWidget::close, Qt::QueuedConnection);
     QObject::connect(&app, &QGuiApplication::commitDataRequest, &form,
                      [&form](QSessionManager &manager) {
-                         if (!form.close())
+                         // The session manager is asked before any box comes up.
+                         const bool mayAsk = manager.allowsInteraction();
+                         if (!form.close() && mayAsk)
                              manager.cancel();
+                         manager.release();
                      });
     centreOnVirtualDesktop(form);
     form.show();

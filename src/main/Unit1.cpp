@@ -24,7 +24,12 @@ TForm1::TForm1(QWidget *parent)
     ErrorDisplay::guard([this] { FormCreate(); });
 }
 
-TForm1::~TForm1() = default;
+TForm1::~TForm1()
+{
+    // The pane may report an aborted load while it is being torn down, after
+    // the cycle is gone.
+    ui->CWB1->disconnect(this);
+}
 
 void TForm1::FormCreate()
 {

@@ -86,24 +86,27 @@ const CodePage &CodePage::ansi()
 QString CodePage::toUnicode(const QByteArray &bytes) const
 {
     Iconv decoder(nativeUtf16(), m_charset.constData());
-    QString result(bytes.size(), Qt::Uninitialized); // never more units than bytes
+    QString result;
     const char *in = bytes.constData();
     size_t inLeft = bytes.size();
-    char *out = reinterpret_cast<char *>(result.data());
-    size_t outLeft = result.size() * sizeof(char16_t);
+    qsizetype written = 0; // UTF-16 units
     while (inLeft > 0) {
-        if (decoder.convert(in, inLeft, out, outLeft) == 0)
-            break;
+        // One unit per byte is enough for most character sets; a few decode a
+        // byte to several characters, and then the buffer grows.
+        result.resize(written + qsizetype(inLeft) + 16);
+        char *out = reinterpret_cast<char *>(result.data() + written);
+        size_t outLeft = (result.size() - written) * sizeof(char16_t);
+        const int error = decoder.convert(in, inLeft, out, outLeft);
+        written = (out - reinterpret_cast<char *>(result.data())) / sizeof(char16_t);
+        if (error == 0 || error == E2BIG)
+            continue;
         // Undecodable or cut-off: carry the byte itself and go on after it.
         const uchar byte = static_cast<uchar>(*in);
-        const char16_t unit = byte >= 0x80 ? char16_t(escapeBase + byte) : char16_t(u'?');
-        std::memcpy(out, &unit, sizeof unit);
-        out += sizeof unit;
-        outLeft -= sizeof unit;
+        result[written++] = QChar(byte >= 0x80 ? char16_t(escapeBase + byte) : char16_t(u'?'));
         ++in;
         --inLeft;
     }
-    result.truncate((out - reinterpret_cast<char *>(result.data())) / sizeof(char16_t));
+    result.truncate(written);
     return result;
 }
 
@@ -153,7 +156,8 @@ qsizetype CodePage::characterLength(const QByteArray &bytes, qsizetype at) const
     if (m_utf8)
         length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
     else if (m_leadBytes[lead])
-        length = 2;
+        // GB18030 also has four-byte characters, told by a digit in second place.
+        length = at + 1 < bytes.size() && bytes[at + 1] >= '0' && bytes[at + 1] <= '9' ? 4 : 2;
     return std::min(length, bytes.size() - at);
 }
 

@@ -11,6 +11,23 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <csignal>
+
+namespace {
+
+bool handlesSignal(const QString &procStatus, int signal)
+{
+    QFile file(procStatus);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    for (const QByteArray &line : file.readAll().split('\n'))
+        if (line.startsWith("SigCgt:"))
+            return (line.mid(7).trimmed().toULongLong(nullptr, 16) >> (signal - 1)) & 1;
+    return false;
+}
+
+} // namespace
+
 // The list file beside the executable, as the window loads and saves it.
 class TestListFileWindow : public QObject
 {
@@ -150,7 +167,10 @@ void TestListFileWindow::terminationSavesTheList()
     QProcess process;
     process.start(program);
     QVERIFY(process.waitForStarted());
-    QTest::qWait(4000); // the window is up and the list loaded
+    // Once it handles SIGTERM itself (before the window is built) the request
+    // is no longer fatal; it is then acted on once the window and list are up.
+    const QString status = QStringLiteral("/proc/%1/status").arg(process.processId());
+    QTRY_VERIFY_WITH_TIMEOUT(handlesSignal(status, SIGTERM), 20000);
     process.terminate();
     QVERIFY(process.waitForFinished(15000));
     QCOMPARE(process.exitStatus(), QProcess::NormalExit);

@@ -23,6 +23,7 @@ private slots:
 void TestCycleEndToEnd::initTestCase()
 {
     QFile::remove(QCoreApplication::applicationDirPath() + "/my.ini");
+    QDir().rmdir(QCoreApplication::applicationDirPath() + "/my.ini");
     prepareApplication();
 }
 
@@ -98,7 +99,7 @@ void TestCycleEndToEnd::goesOnWhileAnErrorBoxIsOpen()
     form.findChild<QPushButton *>("Button2")->click();
     QTRY_VERIFY_WITH_TIMEOUT(!server.requests().isEmpty(), 15000);
 
-    MessageBoxCatcher catcher(QMessageBox::Ok, 3500);
+    MessageBoxCatcher catcher(QMessageBox::Ok, 5000);
     const auto before = server.requests().size();
     QVERIFY(!form.close()); // returns once the error box has been answered
     QDir().rmdir(listFile);

@@ -36,8 +36,12 @@ private slots:
     void openByKey();
     void pageLoadedForEveryLoad_data();
     void pageLoadedForEveryLoad();
+    void newWindowOpensInThePane();
+    void otherFragmentOfThePageShownIsFetchedAgain_data();
+    void otherFragmentOfThePageShownIsFetchedAgain();
     void killedRendererEndsItsLoadOnce_data();
     void killedRendererEndsItsLoadOnce();
+    void destroyedWhileCyclingAndLoading();
     void resizeKeepsGroupHeights();
     void handlerErrorIsShownInTheErrorBox();
     void failedStartUpShowsItsErrorAndEnds();
@@ -267,6 +271,49 @@ void TestWindow::pageLoadedForEveryLoad()
     QVERIFY(m_form->cycle().currentUrl().isEmpty());
 }
 
+void TestWindow::newWindowOpensInThePane()
+{
+    auto *pane = control<BrowserPane>("CWB1");
+    pane->Navigate(m_server.url("/popup/opener").toString());
+    QTRY_COMPARE_WITH_TIMEOUT(m_server.requestedPaths(),
+                              (QStringList{"/popup/opener", "/page/opener-popped"}), 15000);
+    QTRY_COMPARE(pane->url().path(), QStringLiteral("/page/opener-popped"));
+    const auto windows = QApplication::topLevelWidgets();
+    QCOMPARE(
+        std::count_if(windows.begin(), windows.end(), [](QWidget *w) { return w->isVisible(); }),
+        1);
+}
+
+void TestWindow::otherFragmentOfThePageShownIsFetchedAgain_data()
+{
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("second");
+    QTest::newRow("another fragment") << "/page/frag#one"
+                                      << "/page/frag#two";
+    QTest::newRow("a fragment added") << "/page/frag"
+                                      << "/page/frag#two";
+    QTest::newRow("the same fragment") << "/page/frag#one"
+                                       << "/page/frag#one";
+    QTest::newRow("fragment dropped") << "/page/frag#one"
+                                      << "/page/frag";
+}
+
+void TestWindow::otherFragmentOfThePageShownIsFetchedAgain()
+{
+    QFETCH(QString, first);
+    QFETCH(QString, second);
+    auto *pane = control<BrowserPane>("CWB1");
+    QSignalSpy loaded(pane, &BrowserPane::DocumentComplete);
+    pane->Navigate(m_server.url(first).toString());
+    QTRY_COMPARE_WITH_TIMEOUT(loaded.count(), 1, 15000);
+    pane->Navigate(m_server.url(second).toString());
+    QTRY_COMPARE_WITH_TIMEOUT(loaded.count(), 2, 15000);
+    QCOMPARE(m_server.requestedPaths(), (QStringList{"/page/frag", "/page/frag"}));
+    QCOMPARE(pane->url(), m_server.url(second));
+    QTest::qWait(300);
+    QCOMPARE(loaded.count(), 2);
+}
+
 void TestWindow::killedRendererEndsItsLoadOnce_data()
 {
     // Killed while the page is still being fetched the engine goes on with a
@@ -300,6 +347,15 @@ void TestWindow::killedRendererEndsItsLoadOnce()
     pane->Navigate(m_server.url("/page/after").toString()); // the pane works on
     QTRY_COMPARE_WITH_TIMEOUT(loaded.count(), 3, 15000);
     QCOMPARE(m_server.requestedPaths().last(), QStringLiteral("/page/after"));
+}
+
+void TestWindow::destroyedWhileCyclingAndLoading()
+{
+    control<QPlainTextEdit>("Memo1")->setPlainText(m_server.url("/slow/3000/a").toString());
+    control<QPushButton>("Button2")->click();
+    QTRY_COMPARE_WITH_TIMEOUT(m_server.requests().size(), 1, 15000);
+    m_form.reset(); // the page still loading is torn down with the window
+    QTest::qWait(500);
 }
 
 void TestWindow::resizeKeepsGroupHeights()

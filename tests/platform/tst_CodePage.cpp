@@ -28,6 +28,9 @@ void TestCodePage::convert_data()
     QTest::newRow("utf-8 chinese")
         << QByteArray("UTF-8") << QByteArray("\xE7\xBD\x91\xE5\x9D\x80") << QStringLiteral("网址");
     QTest::newRow("empty") << QByteArray("GBK") << QByteArray() << QString();
+    QTest::newRow("one byte, several characters")
+        << QByteArray("TSCII") << QByteArray("\x82\x82\x82")
+        << QString::fromUtf16(u"\x0BB8\x0BCD\x0BB0\x0BC0").repeated(3);
 }
 
 void TestCodePage::convert()
@@ -91,6 +94,8 @@ void TestCodePage::leftBytesNeverSplitsACharacter_data()
         << QByteArray("GBK") << QStringLiteral("a网址") << 4 << QStringLiteral("a网");
     QTest::newRow("utf-8 cut before triple")
         << QByteArray("UTF-8") << QStringLiteral("ab网") << 4 << QStringLiteral("ab");
+    QTest::newRow("gb18030 cut before four bytes")
+        << QByteArray("GB18030") << QStringLiteral("ab\U00020000") << 5 << QStringLiteral("ab");
     QTest::newRow("ascii exact") << QByteArray("UTF-8") << QStringLiteral("abcdef") << 4
                                  << QStringLiteral("abcd");
 }

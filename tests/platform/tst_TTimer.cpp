@@ -21,7 +21,7 @@ private slots:
     void intervalZeroNeverTicks();
     void ticksEveryIntervalUntilDisabled();
     void tickHandlerThatDisablesGetsOneTick();
-    void neverTicksEarly();
+    void ticksOnTime();
     void intervalBeyondSignedRangeIsWaitedInFull();
     void refusedCountdownThrowsAndKeepsSettings();
     void fasterClockShortensWaits();
@@ -125,16 +125,22 @@ void TestTTimer::tickHandlerThatDisablesGetsOneTick()
     QCOMPARE(ticks, 1);
 }
 
-void TestTTimer::neverTicksEarly()
+void TestTTimer::ticksOnTime()
 {
+    // A coarse timer may fire up to 5 % early; a late one would go unnoticed
+    // by the lower bound alone, so the upper one is generous but present.
     TTimer timer;
-    QSignalSpy ticks(&timer, &TTimer::timeout);
     QElapsedTimer clock;
-    timer.setInterval(500);
+    qint64 tickedAt = -1;
+    connect(&timer, &TTimer::timeout, this, [&] {
+        tickedAt = clock.elapsed();
+        timer.setEnabled(false);
+    });
+    timer.setInterval(2000);
     clock.start();
     timer.setEnabled(true);
-    QTRY_COMPARE(ticks.count(), 1);
-    QVERIFY2(clock.elapsed() >= 500, qPrintable(QString::number(clock.elapsed())));
+    QTRY_VERIFY_WITH_TIMEOUT(tickedAt >= 0, 5000);
+    QVERIFY2(tickedAt >= 2000 && tickedAt < 3000, qPrintable(QString::number(tickedAt)));
 }
 
 void TestTTimer::intervalBeyondSignedRangeIsWaitedInFull()

@@ -48,7 +48,7 @@ void TestWholeNumber::pause_data()
     QTest::newRow("exponent") << "1e3" << 10000u;
     QTest::newRow("full-width digit") << QStringLiteral("\uFF15") << 10000u;
     QTest::newRow("blank after sign") << "- 5" << 10000u;
-    QTest::newRow("blank then hex") << "  $a" << 10000u;
+    QTest::newRow("blanks then hex") << "  $b" << 11000u;
     QTest::newRow("hex digit in decimal") << "1a" << 10000u;
 }
 

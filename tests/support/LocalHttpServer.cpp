@@ -90,6 +90,10 @@ void LocalHttpServer::answer(QTcpSocket *socket, const QByteArray &path)
         reply = response(200, "OK",
                          page(parts.value(3), "<script>setTimeout(() => location.reload(), " +
                                                   parts.value(2) + ");</script>"));
+    } else if (kind == "popup") {
+        reply = response(200, "OK",
+                         page(parts.value(2), "<script>window.open('/page/" + parts.value(2) +
+                                                  "-popped', '_blank');</script>"));
     } else if (kind == "image") {
         reply = response(200, "OK",
                          page(parts.value(3), "<img src=\"/slow/" + parts.value(2) + "/image\">"));

@@ -13,6 +13,7 @@
 //   /slow/<ms>/<name>   the same page after <ms> milliseconds
 //   /status/<code>      an error page with that status (404, 500, ...)
 //   /image/<ms>/<name>  a page whose image comes <ms> milliseconds late
+//   /popup/<name>       a page that opens /page/<name>-popped in a new window
 //   /frames/<name>      a page with two frames, /page/<name>-left and -right
 //   /close/<name>       a connection closed in the middle of the response
 //   /redirect/<n>/<name> a chain of n redirects ending at /page/<name>

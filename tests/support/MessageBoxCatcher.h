@@ -25,9 +25,9 @@ public:
     {
         connect(&m_poll, &QTimer::timeout, this, [this, answerAfterMs] {
             auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-            if (!box || box == m_answered)
+            if (!box || box->property("answered").toBool())
                 return;
-            m_answered = box;
+            box->setProperty("answered", true);
             seen.append({box->windowTitle(), box->text(), box->icon(), box->standardButtons()});
             QTimer::singleShot(answerAfterMs, box, [this, box] {
                 box->button(m_answer) ? box->button(m_answer)->click() : box->reject();
@@ -41,5 +41,4 @@ public:
 private:
     QMessageBox::StandardButton m_answer;
     QTimer m_poll;
-    QMessageBox *m_answered = nullptr;
 };

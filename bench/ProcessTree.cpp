@@ -74,23 +74,29 @@ ProcessTree::Memory ProcessTree::memory() const
 {
     Memory total{0, 0, 0};
     for (pid_t pid : pids()) {
-        const QByteArray rollup = readProcFile(pid, "smaps_rollup");
-        qint64 rss = kibValue(rollup, "Rss:");
-        qint64 pss = kibValue(rollup, "Pss:");
-        // smaps_rollup needs ptrace access, which processes that made
-        // themselves undumpable (sandboxed helpers) refuse; status is
-        // readable by anyone but has no Pss.
-        if (rss < 0) {
-            rss = kibValue(readProcFile(pid, "status"), "VmRSS:");
-            pss = 0;
-        }
-        if (rss < 0)
-            continue;
-        total.rssKiB += rss;
-        total.pssKiB += qMax<qint64>(pss, 0);
-        ++total.processes;
+        const Memory one = memoryOf(pid);
+        total.rssKiB += one.rssKiB;
+        total.pssKiB += one.pssKiB;
+        total.processes += one.processes;
     }
     return total;
+}
+
+ProcessTree::Memory ProcessTree::memoryOf(pid_t pid)
+{
+    const QByteArray rollup = readProcFile(pid, "smaps_rollup");
+    qint64 rss = kibValue(rollup, "Rss:");
+    qint64 pss = kibValue(rollup, "Pss:");
+    // smaps_rollup needs ptrace access, which processes that made
+    // themselves undumpable (sandboxed helpers) refuse; status is
+    // readable by anyone but has no Pss.
+    if (rss < 0) {
+        rss = kibValue(readProcFile(pid, "status"), "VmRSS:");
+        pss = 0;
+    }
+    if (rss < 0)
+        return {0, 0, 0};
+    return {rss, qMax<qint64>(pss, 0), 1};
 }
 
 double ProcessTree::cpuSeconds(pid_t pid)

@@ -28,6 +28,8 @@ public:
     // Rss counts pages shared between the processes once per process; Pss
     // divides them among the sharers, so only Pss adds up to a fair total.
     Memory memory() const;
+    // The same for one process alone.
+    static Memory memoryOf(pid_t pid);
 
     // User plus system time; 0 for a process that no longer exists.
     static double cpuSeconds(pid_t pid);

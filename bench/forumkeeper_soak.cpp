@@ -31,10 +31,13 @@ const QStringList entryPaths = {
     "/close/cut-short", "/redirect/3/hops", "/frames/framed", "/memory/heavy",
 };
 
-void printMemory(const char *who, int loads, const ProcessTree::Memory &memory)
+void printMemory(const char *who, int loads, const ProcessTree::Memory &memory,
+                 const ProcessTree::Memory &rootProcess)
 {
-    std::printf("  %-9s loads %6d  rss %8.1f MiB  pss %8.1f MiB  processes %d\n", who, loads,
-                memory.rssKiB / 1024.0, memory.pssKiB / 1024.0, memory.processes);
+    std::printf("  %-9s loads %6d  rss %8.1f MiB  pss %8.1f MiB  processes %d"
+                "  (main process rss %.1f MiB)\n",
+                who, loads, memory.rssKiB / 1024.0, memory.pssKiB / 1024.0, memory.processes,
+                rootProcess.rssKiB / 1024.0);
     std::fflush(stdout);
 }
 
@@ -61,7 +64,7 @@ int main(int argc, char *argv[])
     const bool check = options.isSet("check");
 
     TTimerTestSeam::setClockRate(clockRate);
-    LocalHttpServer server;
+    LocalHttpServer server(false); // its log would grow with the run
     CyclingWindow window(server, entryPaths, "1");
     BrowserPane *pane = window.pane();
 
@@ -81,7 +84,7 @@ int main(int argc, char *argv[])
         lastLoadedNs = clock.nsecsElapsed();
         ++loads;
         if (memoryEvery > 0 && loads % memoryEvery == 0)
-            printMemory("tool", loads, ProcessTree().memory());
+            printMemory("tool", loads, ProcessTree().memory(), ProcessTree::memoryOf(getpid()));
         if (loads >= targetLoads)
             app.quit();
     });
@@ -122,7 +125,7 @@ int main(int argc, char *argv[])
     std::printf(
         "soak: %d loads over %lld pages, pauses 1 s at %gx, renderer killed every %d entries\n",
         targetLoads, qlonglong(entryPaths.size()), clockRate, killEvery);
-    printMemory("tool", 0, ProcessTree().memory());
+    printMemory("tool", 0, ProcessTree().memory(), ProcessTree::memoryOf(getpid()));
     window.start();
     app.exec();
     window.stop();
@@ -141,7 +144,7 @@ int main(int argc, char *argv[])
                 "less the pause)\n",
                 pauseError.median, pauseError.worst);
     std::printf("run time          %.1f s, %.1f ms per load\n", seconds, 1000 * seconds / loads);
-    printMemory("tool", loads, toolMemory);
+    printMemory("tool", loads, toolMemory, ProcessTree::memoryOf(getpid()));
 
     if (check) {
         const bool fine =
@@ -166,7 +169,8 @@ int main(int argc, char *argv[])
         ++baselineLoads;
         if (memoryEvery > 0 && baselineLoads % memoryEvery == 0) {
             chromiumMemory = chromium.memory();
-            printMemory("chromium", baselineLoads, chromiumMemory);
+            printMemory("chromium", baselineLoads, chromiumMemory,
+                        ProcessTree::memoryOf(chromium.pid()));
         }
         if (baselineLoads >= loads)
             app.quit();
@@ -177,7 +181,7 @@ int main(int argc, char *argv[])
     }
     app.exec();
     chromiumMemory = chromium.memory();
-    printMemory("chromium", baselineLoads, chromiumMemory);
+    printMemory("chromium", baselineLoads, chromiumMemory, ProcessTree::memoryOf(chromium.pid()));
     std::printf("memory ratio      tool / chromium: pss %.2f, rss %.2f\n",
                 double(toolMemory.pssKiB) / chromiumMemory.pssKiB,
                 double(toolMemory.rssKiB) / chromiumMemory.rssKiB);

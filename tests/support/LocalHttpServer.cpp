@@ -22,7 +22,8 @@ QByteArray page(const QByteArray &title, const QByteArray &body = {})
 
 } // namespace
 
-LocalHttpServer::LocalHttpServer(QObject *parent) : QObject(parent)
+LocalHttpServer::LocalHttpServer(bool keepLog, QObject *parent)
+    : QObject(parent), m_keepLog(keepLog)
 {
     m_clock.start();
     connect(&m_server, &QTcpServer::newConnection, this, &LocalHttpServer::onNewConnection);
@@ -65,7 +66,8 @@ void LocalHttpServer::answer(QTcpSocket *socket, const QByteArray &path)
         socket->disconnectFromHost();
         return;
     }
-    m_requests.append({QString::fromUtf8(path), m_clock.elapsed()});
+    if (m_keepLog)
+        m_requests.append({QString::fromUtf8(path), m_clock.elapsed()});
     emit requested(QString::fromUtf8(path));
 
     const QList<QByteArray> parts = path.split('/'); // "", kind, ...

@@ -29,7 +29,8 @@ public:
         qint64 atMs; // since the server started
     };
 
-    explicit LocalHttpServer(QObject *parent = nullptr);
+    // Without a log (long benchmarks), only the requested() signal tells of requests.
+    explicit LocalHttpServer(bool keepLog = true, QObject *parent = nullptr);
 
     QUrl url(const QString &path) const;
     const QList<Request> &requests() const { return m_requests; }
@@ -45,5 +46,6 @@ private:
 
     QTcpServer m_server;
     QElapsedTimer m_clock;
+    bool m_keepLog;
     QList<Request> m_requests;
 };

@@ -6,15 +6,19 @@
 #include "TTimerTestSeam.h"
 #include "Unit1.h"
 
+#include <QDir>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLockFile>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QTest>
+#include <QWebEngineProfile>
 
 #include <csignal>
 
@@ -28,6 +32,7 @@ private slots:
     void windowDescription_data();
     void windowDescription();
     void windowSettings();
+    void secondCopyGetsAProfileOfItsOwn();
     void startsWithAddressSelected();
     void tabCycle();
     void clickSelectsNothing();
@@ -56,6 +61,7 @@ private:
     }
 
     LocalHttpServer m_server;
+    std::unique_ptr<QLockFile> m_otherCopysProfile;
     std::unique_ptr<TForm1> m_form;
 };
 
@@ -63,6 +69,11 @@ void TestWindow::initTestCase()
 {
     QFile::remove(QCoreApplication::applicationDirPath() + "/my.ini");
     prepareApplication();
+    // As if another copy of the program were running with the usual profile.
+    const QString dataDirectory = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    QDir().mkpath(dataDirectory);
+    m_otherCopysProfile = std::make_unique<QLockFile>(dataDirectory + "/tst_window.lock");
+    QVERIFY(m_otherCopysProfile->tryLock(0));
 }
 
 void TestWindow::init()
@@ -162,6 +173,14 @@ void TestWindow::windowSettings()
     QVERIFY(timer);
     QVERIFY(!timer->enabled());
     QCOMPARE(timer->interval(), 1000u);
+}
+
+void TestWindow::secondCopyGetsAProfileOfItsOwn()
+{
+    const QWebEngineProfile *profile = control<BrowserPane>("CWB1")->page()->profile();
+    QVERIFY(!profile->isOffTheRecord());
+    QCOMPARE(profile->storageName(), QStringLiteral("tst_window-2"));
+    QCOMPARE(profile->persistentCookiesPolicy(), QWebEngineProfile::ForcePersistentCookies);
 }
 
 void TestWindow::startsWithAddressSelected()

@@ -73,7 +73,8 @@ void TestRefreshCycle::events_data()
     QTest::addColumn<Entries>("entries");
     QTest::addColumn<QString>("loopTime");
     QTest::addColumn<QString>("listInterval");
-    // S Start, T tick, L page loaded, P Stop, X list cut down to its first entry
+    // S Start, T tick, L page loaded, O page opened by hand loaded, P Stop,
+    // X list cut down to its first entry
     QTest::addColumn<QString>("events");
     QTest::addColumn<QStringList>("opened");
     QTest::addColumn<Countdowns>("countdowns");
@@ -170,6 +171,15 @@ void TestRefreshCycle::events_data()
         << "5"
         << "STLTLXTL" << QStringList{a, b, ""} << Countdowns{1000, 5000, 5000, 60000} << 0 << true
         << true;
+    QTest::newRow("open while waiting for the page counts for the entry")
+        << Entries{u0, u1} << "60"
+        << "5"
+        << "STOT" << QStringList{a, b} << Countdowns{1000, 5000} << 2 << true << false;
+    QTest::newRow("open after the end of a pass replaces the loop time")
+        << Entries{u0, u1} << "60"
+        << "5"
+        << "STLTLO" << QStringList{a, b} << Countdowns{1000, 5000, 60000, 5000} << 0 << true
+        << true;
     QTest::newRow("page loaded while idle is ignored")
         << Entries{u0, u1} << "60"
         << "5"
@@ -197,6 +207,7 @@ void TestRefreshCycle::events()
             cycle.tick();
             break;
         case u'L':
+        case u'O': // the cycle cannot tell a page opened by hand from its own
             cycle.pageLoaded();
             break;
         case u'P':

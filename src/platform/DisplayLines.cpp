@@ -7,7 +7,7 @@
 #include <limits>
 
 DisplayLines::DisplayLines(QTextDocument *document)
-    : m_document(document), m_blocks(document->blockCount()), m_blockCount(document->blockCount())
+    : m_document(document), m_blocks(document->blockCount())
 {
     connect(document, &QTextDocument::contentsChange, this, &DisplayLines::onContentsChange);
 }
@@ -32,7 +32,7 @@ void DisplayLines::onContentsChange(int position, int /*charsRemoved*/, int char
     const int first = m_document->findBlock(position).blockNumber();
     const int lastNew = m_document->findBlock(position + charsAdded).blockNumber();
     const int newBlockCount = m_document->blockCount();
-    const int lastOld = lastNew - (newBlockCount - m_blockCount);
+    const int lastOld = lastNew - (newBlockCount - static_cast<int>(m_blocks.size()));
     if (first < 0 || lastNew < first || lastOld < first - 1 ||
         lastOld >= static_cast<int>(m_blocks.size())) {
         m_blocks.assign(newBlockCount, BlockLines());
@@ -40,7 +40,6 @@ void DisplayLines::onContentsChange(int position, int /*charsRemoved*/, int char
         m_blocks.erase(m_blocks.begin() + first, m_blocks.begin() + lastOld + 1);
         m_blocks.insert(m_blocks.begin() + first, lastNew - first + 1, BlockLines());
     }
-    m_blockCount = newBlockCount;
 }
 
 void DisplayLines::layOut(const QTextBlock &block,

@@ -48,5 +48,4 @@ private:
         int lines = 0;           // display lines at m_lineWidth; 0 = not yet known
     };
     mutable std::vector<BlockLines> m_blocks;
-    int m_blockCount;
 };

@@ -9,6 +9,13 @@
 namespace {
 constexpr int signalsHandled[] = {SIGTERM, SIGHUP, SIGINT};
 int s_readEnd = -1;
+int s_writeEnd = -1;
+
+void handle(int signal)
+{
+    const char signalNumber = static_cast<char>(signal);
+    [[maybe_unused]] const auto written = ::write(s_writeEnd, &signalNumber, 1);
+}
 } // namespace
 
 TerminationSignals::TerminationSignals(QObject *parent) : QObject(parent)
@@ -28,7 +35,7 @@ TerminationSignals::TerminationSignals(QObject *parent) : QObject(parent)
     });
 
     struct sigaction action = {};
-    action.sa_handler = &TerminationSignals::handle;
+    action.sa_handler = &handle;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
     for (int signal : signalsHandled)
@@ -42,10 +49,4 @@ TerminationSignals::~TerminationSignals()
     ::close(s_writeEnd);
     ::close(s_readEnd);
     s_writeEnd = s_readEnd = -1;
-}
-
-void TerminationSignals::handle(int signal)
-{
-    const char signalNumber = static_cast<char>(signal);
-    [[maybe_unused]] const auto written = ::write(s_writeEnd, &signalNumber, 1);
 }

@@ -17,8 +17,5 @@ signals:
     void received();
 
 private:
-    static void handle(int signal);
-
     QSocketNotifier *m_notifier;
-    static inline int s_writeEnd = -1;
 };

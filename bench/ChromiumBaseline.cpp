@@ -1,4 +1,4 @@
-#include "ChromiumBaseline.h"
+#include "bench/ChromiumBaseline.h"
 
 #include <QDeadlineTimer>
 #include <QFile>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ProcessTree.h"
+#include "bench/ProcessTree.h"
 
 #include <QProcess>
 #include <QString>

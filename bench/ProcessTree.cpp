@@ -1,4 +1,4 @@
-#include "ProcessTree.h"
+#include "bench/ProcessTree.h"
 
 #include <QByteArray>
 #include <QDir>

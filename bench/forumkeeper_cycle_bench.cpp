@@ -2,12 +2,14 @@
 // how exact its pauses are, what waiting costs in CPU time, and the memory of
 // the tool with its browser engine processes at the start and at the end.
 
-#include "BrowserPane.h"
-#include "CyclingWindow.h"
-#include "Figures.h"
-#include "LocalHttpServer.h"
-#include "ProcessTree.h"
-#include "Startup.h"
+#include "bench/Figures.h"
+#include "bench/ProcessTree.h"
+#include "browsing/pane/BrowserPane.h"
+#include "browsing/pane/EngineFlags.h"
+#include "main/Startup.h"
+#include "support/CyclingWindow.h"
+#include "support/LocalHttpServer.h"
+#include "support/TemporaryHome.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -39,6 +41,8 @@ void printSpread(const char *kind, const QList<double> &differences)
 
 int main(int argc, char *argv[])
 {
+    TemporaryHome home;
+    setUpBrowserEngine();
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     prepareApplication();
@@ -65,7 +69,7 @@ int main(int argc, char *argv[])
     QList<double> intervalDifferences, loopDifferences;
     std::optional<ProcessTree::Memory> startMemory;
 
-    QObject::connect(window.pane(), &BrowserPane::DocumentComplete, &app, [&] {
+    QObject::connect(window.pane(), &BrowserPane::loadEnded, &app, [&] {
         if (!startMemory)
             startMemory = tool.memory();
         ownCpuAtLoad = ProcessTree::cpuSeconds(self);

@@ -2,7 +2,8 @@
 // count and one entry, as a page-loaded decision makes them, cold, warm,
 // after an edit and after the box was resized.
 
-#include "TMemo.h"
+#include "platform/widgets/WrappedTextEdit.h"
+#include "support/TemporaryHome.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -27,6 +28,7 @@ void time(const char *what, const std::function<void()> &action)
 
 int main(int argc, char *argv[])
 {
+    TemporaryHome home;
     QApplication app(argc, argv);
     QCommandLineParser options;
     options.addHelpOption();
@@ -42,7 +44,7 @@ int main(int argc, char *argv[])
             address += QStringLiteral("&extra=") + QString(120, u'x');
         list << address;
     }
-    TMemo memo;
+    WrappedTextEdit memo;
     memo.resize(473, 73);
     memo.show();
     QApplication::processEvents();

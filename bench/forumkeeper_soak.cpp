@@ -5,14 +5,16 @@
 // out-of-order entry. Pauses run on a faster clock so that thousands of
 // loads take minutes.
 
-#include "BrowserPane.h"
-#include "ChromiumBaseline.h"
-#include "CyclingWindow.h"
-#include "Figures.h"
-#include "LocalHttpServer.h"
-#include "ProcessTree.h"
-#include "Startup.h"
-#include "TTimerTestSeam.h"
+#include "bench/ChromiumBaseline.h"
+#include "bench/Figures.h"
+#include "bench/ProcessTree.h"
+#include "browsing/pane/BrowserPane.h"
+#include "browsing/pane/EngineFlags.h"
+#include "main/Startup.h"
+#include "support/CyclingWindow.h"
+#include "support/IntervalTimerTestSeam.h"
+#include "support/LocalHttpServer.h"
+#include "support/TemporaryHome.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -27,8 +29,9 @@ namespace {
 // One of each kind of page a forum list meets, and the requests each brings
 // along that are not entries of their own.
 const QStringList entryPaths = {
-    "/page/ordinary",   "/slow/300/slow",   "/status/404",    "/status/500",
-    "/close/cut-short", "/redirect/3/hops", "/frames/framed", "/memory/heavy",
+    "/page/ordinary",   "/slow/300/slow",     "/status/404",         "/status/500",
+    "/close/cut-short", "/redirect/3/hops",   "/frames/framed",      "/memory/heavy",
+    "/hang/no-answer",  "/trickle/trickling", "/hung/image/hung-ad", "/hung/script/hung-counter",
 };
 
 void printMemory(const char *who, int loads, const ProcessTree::Memory &memory,
@@ -45,6 +48,8 @@ void printMemory(const char *who, int loads, const ProcessTree::Memory &memory,
 
 int main(int argc, char *argv[])
 {
+    TemporaryHome home;
+    setUpBrowserEngine();
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     prepareApplication();
@@ -55,6 +60,10 @@ int main(int argc, char *argv[])
     options.addOption({"clock-rate", "How much faster than real time pauses run.", "x", "1000"});
     options.addOption({"kill-every", "Kill the renderer every n entries (0: never).", "n", "250"});
     options.addOption({"memory-every", "Print memory every n loads.", "n", "500"});
+    options.addOption({"load-timeout-ms",
+                       "Give up a load after this long (real time: hung pages and pages with "
+                       "hung images or scripts take this long each).",
+                       "ms", "2000"});
     options.addOption({"check", "Fail on a stall or an entry out of order; print no baseline."});
     options.process(app);
     const int targetLoads = options.value("loads").toInt();
@@ -62,10 +71,12 @@ int main(int argc, char *argv[])
     const int killEvery = options.value("kill-every").toInt();
     const int memoryEvery = options.value("memory-every").toInt();
     const bool check = options.isSet("check");
+    const int loadTimeoutMs = options.value("load-timeout-ms").toInt();
 
-    TTimerTestSeam::setClockRate(clockRate);
+    IntervalTimerTestSeam::setClockRate(clockRate);
     LocalHttpServer server(false); // its log would grow with the run
     CyclingWindow window(server, entryPaths, "1");
+    window.setLoadTimeLimit(std::chrono::milliseconds(loadTimeoutMs));
     BrowserPane *pane = window.pane();
 
     QElapsedTimer clock;
@@ -80,7 +91,7 @@ int main(int argc, char *argv[])
     QList<double> pauseErrorsMs; // measured less asked, in real milliseconds
     const double askedMs = 1000.0 / clockRate;
 
-    const auto counting = QObject::connect(pane, &BrowserPane::DocumentComplete, &app, [&] {
+    const auto counting = QObject::connect(pane, &BrowserPane::loadEnded, &app, [&] {
         lastLoadedNs = clock.nsecsElapsed();
         ++loads;
         if (memoryEvery > 0 && loads % memoryEvery == 0)
@@ -123,8 +134,9 @@ int main(int argc, char *argv[])
     watchdog.start(1000);
 
     std::printf(
-        "soak: %d loads over %lld pages, pauses 1 s at %gx, renderer killed every %d entries\n",
-        targetLoads, qlonglong(entryPaths.size()), clockRate, killEvery);
+        "soak: %d loads over %lld pages, pauses 1 s at %gx, renderer killed every %d entries, "
+        "loads given up after %d ms\n",
+        targetLoads, qlonglong(entryPaths.size()), clockRate, killEvery, loadTimeoutMs);
     printMemory("tool", 0, ProcessTree().memory(), ProcessTree::memoryOf(getpid()));
     window.start();
     app.exec();

@@ -1,6 +1,6 @@
-#include "ListFile.h"
+#include "addresslist/ListFile.h"
 
-#include "Failure.h"
+#include "platform/Failure.h"
 
 #include <QDir>
 #include <QFile>
@@ -74,6 +74,9 @@ void writeListFile(const QString &path, const QByteArray &bytes)
         throw failure("Cannot create file %1", path);
 
     QSaveFile file(path);
+    // Where no new file can be made beside the list (a shared folder in which
+    // only the list itself is the user's to write), it is rewritten in place.
+    file.setDirectWriteFallback(true);
     if (!file.open(QIODevice::WriteOnly))
         throw failure("Cannot create file %1", path);
     writeListBytes(file, bytes);

@@ -16,7 +16,8 @@ std::optional<QByteArray> readListFile(const QString &path);
 
 // Replaces the file with `bytes`. The new content is written beside the file
 // and moved over it only once complete, so a failure or a crash part-way
-// leaves the previous list as it was.
+// leaves the previous list as it was. Where the directory takes no new file
+// but the list file itself is writable, the file is rewritten in place.
 void writeListFile(const QString &path, const QByteArray &bytes);
 
 // The write itself, on any device, so that a failing one can be tried.

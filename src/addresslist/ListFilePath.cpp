@@ -1,4 +1,4 @@
-#include "ListFilePath.h"
+#include "addresslist/ListFilePath.h"
 
 QString listFilePath(const QString &executablePath, QChar separator)
 {

@@ -1,6 +1,6 @@
-#include "ListText.h"
+#include "addresslist/ListText.h"
 
-#include "CodePage.h"
+#include "platform/CodePage.h"
 
 namespace {
 
@@ -40,7 +40,7 @@ QString listTextFromFile(const QByteArray &fileBytes, const CodePage &codePage)
 
 QByteArray listFileBytes(const QString &text, const CodePage &codePage)
 {
-    QByteArray bytes = codePage.fromUnicode(text);
-    bytes.replace("\n", "\r\n");
-    return bytes;
+    // Line breaks before encoding: an LF that belongs to a double-byte
+    // character comes out of the encoding and must stay as it is.
+    return codePage.fromUnicode(QString(text).replace(u'\n', QStringLiteral("\r\n")));
 }

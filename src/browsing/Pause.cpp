@@ -1,6 +1,6 @@
-#include "Pause.h"
+#include "browsing/Pause.h"
 
-#include "WholeNumber.h"
+#include "platform/WholeNumber.h"
 
 qint32 pauseMs(const QString &secondsText)
 {

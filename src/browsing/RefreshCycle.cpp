@@ -1,7 +1,7 @@
-#include "RefreshCycle.h"
+#include "browsing/RefreshCycle.h"
 
-#include "CodePage.h"
-#include "Pause.h"
+#include "browsing/Pause.h"
+#include "platform/CodePage.h"
 
 namespace {
 constexpr quint32 firstTickMs = 1000;
@@ -10,44 +10,44 @@ constexpr qsizetype usableEntryBytes = 10; // shorter entries end the pass
 
 void RefreshCycle::start(const QString &loopTimeText, const QString &listIntervalText)
 {
-    LoopTimeMs = pauseMs(loopTimeText);
-    ListIntervalMs = pauseMs(listIntervalText);
-    ListIndex = 0;
-    Cycling = 1;
+    m_loopTimeMs = pauseMs(loopTimeText);
+    m_listIntervalMs = pauseMs(listIntervalText);
+    m_listIndex = 0;
+    m_cycling = true;
     m_host.setTimerInterval(firstTickMs);
     m_host.setTimerEnabled(true);
 }
 
 void RefreshCycle::stop()
 {
-    Cycling = 0;
-    ListIndex = 0;
+    m_cycling = false;
+    m_listIndex = 0;
 }
 
 void RefreshCycle::tick()
 {
-    NavigateToListEntry();
+    openListEntry();
     m_host.setTimerEnabled(false);
 }
 
 void RefreshCycle::pageLoaded()
 {
-    if (Cycling != 1)
+    if (!m_cycling)
         return;
     const int lineCount = m_host.listLineCount();
-    if (lineCount != ListIndex && m_host.listLine(ListIndex).size() >= usableEntryBytes) {
-        m_host.setTimerInterval(static_cast<quint32>(ListIntervalMs));
+    if (lineCount != m_listIndex && m_host.listLine(m_listIndex).size() >= usableEntryBytes) {
+        m_host.setTimerInterval(static_cast<quint32>(m_listIntervalMs));
         m_host.setTimerEnabled(true);
         return;
     }
-    ListIndex = 0;
-    m_host.setTimerInterval(static_cast<quint32>(LoopTimeMs));
+    m_listIndex = 0;
+    m_host.setTimerInterval(static_cast<quint32>(m_loopTimeMs));
     m_host.setTimerEnabled(true);
 }
 
-void RefreshCycle::NavigateToListEntry()
+void RefreshCycle::openListEntry()
 {
-    CurrentUrl = m_codePage.toUnicode(m_host.listLine(ListIndex));
-    m_host.navigate(CurrentUrl);
-    ++ListIndex;
+    m_currentAddress = m_codePage.toUnicode(m_host.listLine(m_listIndex));
+    m_host.openAddress(m_currentAddress);
+    ++m_listIndex;
 }

@@ -20,7 +20,7 @@ public:
         virtual ~Host() = default;
         virtual int listLineCount() const = 0;
         virtual QByteArray listLine(int index) const = 0; // 8-bit text, empty past the end
-        virtual void navigate(const QString &address) = 0;
+        virtual void openAddress(const QString &address) = 0;
         virtual void setTimerInterval(quint32 milliseconds) = 0;
         virtual void setTimerEnabled(bool enabled) = 0;
     };
@@ -32,21 +32,21 @@ public:
     void tick();
     void pageLoaded();
 
-    qint32 loopTimeMs() const { return LoopTimeMs; }
-    qint32 listIntervalMs() const { return ListIntervalMs; }
-    qint32 listIndex() const { return ListIndex; }
-    bool cycling() const { return Cycling == 1; }
-    const QString &currentUrl() const { return CurrentUrl; }
+    qint32 loopTimeMs() const { return m_loopTimeMs; }
+    qint32 listIntervalMs() const { return m_listIntervalMs; }
+    qint32 listIndex() const { return m_listIndex; }
+    bool cycling() const { return m_cycling; }
+    const QString &currentAddress() const { return m_currentAddress; }
 
 private:
-    void NavigateToListEntry();
+    void openListEntry();
 
     Host &m_host;
     const CodePage &m_codePage;
 
-    qint32 LoopTimeMs = 0;
-    qint32 ListIntervalMs = 0;
-    qint32 ListIndex = 0; // the entry the next tick opens
-    qint32 Cycling = 0;   // 1 while the cycle is on
-    QString CurrentUrl;   // the entry last opened, as handed to the browser
+    qint32 m_loopTimeMs = 0;
+    qint32 m_listIntervalMs = 0;
+    qint32 m_listIndex = 0; // the entry the next tick opens
+    bool m_cycling = false;
+    QString m_currentAddress; // the entry last opened, as handed to the browser
 };

@@ -1,20 +1,7 @@
-#include "AppIcon.h"
-
-#include <QPainter>
-#include <QPixmap>
-#include <QSvgRenderer>
+#include "main/AppIcon.h"
 
 QIcon applicationIcon()
 {
-    QSvgRenderer renderer(QStringLiteral(":/forumkeeper.svg"));
-    QIcon icon;
-    for (int size : {16, 32, 48}) {
-        QPixmap pixmap(size, size);
-        pixmap.fill(Qt::transparent);
-        QPainter painter(&pixmap);
-        renderer.render(&painter);
-        painter.end();
-        icon.addPixmap(pixmap);
-    }
-    return icon;
+    // Drawn from the SVG at whatever size the desktop asks for.
+    return QIcon(QStringLiteral(":/forumkeeper.svg"));
 }

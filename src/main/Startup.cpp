@@ -1,10 +1,11 @@
-#include "Startup.h"
+#include "main/Startup.h"
 
-#include "AppIcon.h"
-#include "AppTitle.h"
-#include "ErrorDisplay.h"
-#include "TerminationSignals.h"
-#include "Unit1.h"
+#include "main/AppIcon.h"
+#include "main/CommandLine.h"
+#include "main/Unit1.h"
+#include "platform/AppTitle.h"
+#include "platform/TerminationSignals.h"
+#include "platform/widgets/ErrorDisplay.h"
 
 #include <QApplication>
 #include <QFont>
@@ -36,7 +37,7 @@ void centreOnVirtualDesktop(QWidget &window)
                 std::max(0, (desktop.height() - window.height()) / 2));
 }
 
-void runMainWindow(QApplication &app)
+void runMainWindow(QApplication &app, const StartOptions &options)
 {
     // Ending the session or the process politely closes the window as the
     // user would, so the list is saved; a request that comes while the window
@@ -46,36 +47,53 @@ void runMainWindow(QApplication &app)
     QObject::connect(&terminationSignals, &TerminationSignals::received, &app,
                      [&terminationRequested] { terminationRequested = true; });
     TForm1 form;
+    form.setLoadTimeLimit(options.loadTimeLimit);
     QObject::connect(&terminationSignals, &TerminationSignals::received, &form, &QWidget::close);
     if (terminationRequested) // while the window was being built, e.g. during an error box
         QMetaObject::invokeMethod(&form, &QWidget::close, Qt::QueuedConnection);
     QObject::connect(&app, &QGuiApplication::commitDataRequest, &form,
                      [&form](QSessionManager &manager) {
                          // The session manager is asked before any box comes up.
-                         const bool mayAsk = manager.allowsInteraction();
-                         if (!form.close() && mayAsk)
+                         if (commitSessionData(form, manager.allowsInteraction()))
                              manager.cancel();
                          manager.release();
                      });
     centreOnVirtualDesktop(form);
     form.show();
+    if (options.startCycle)
+        QMetaObject::invokeMethod(&form, &TForm1::Button2Click, Qt::QueuedConnection);
     app.exec();
 }
 
 } // namespace
 
-void prepareApplication()
+bool commitSessionData(TForm1 &form, bool interactionAllowed)
+{
+    if (!interactionAllowed) {
+        form.closeWithoutAsking();
+        return false;
+    }
+    return !form.close();
+}
+
+void prepareApplicationIdentity()
 {
     // Set as the name, not the display name: Qt would append a display name
     // to every window caption.
-    QApplication::setApplicationName(applicationTitle(QApplication::applicationFilePath()));
+    QCoreApplication::setApplicationName(applicationTitle(QCoreApplication::applicationFilePath()));
+    QCoreApplication::setApplicationVersion(QStringLiteral(FORUMKEEPER_VERSION));
+}
+
+void prepareApplication()
+{
+    prepareApplicationIdentity();
     QApplication::setWindowIcon(applicationIcon());
     useWindowFont();
 }
 
-int startUp(QApplication &app)
+int startUp(QApplication &app, const StartOptions &options)
 {
     prepareApplication();
-    ErrorDisplay::guard([&app] { runMainWindow(app); });
+    ErrorDisplay::guard([&app, &options] { runMainWindow(app, options); });
     return 0;
 }

@@ -1,11 +1,8 @@
-#include "Unit1.h"
+#include "main/Unit1.h"
 
-#include "CodePage.h"
-#include "ErrorDisplay.h"
-#include "ListFile.h"
-#include "ListFilePath.h"
-#include "ListText.h"
-#include "TTimer.h"
+#include "platform/CodePage.h"
+#include "platform/IntervalTimer.h"
+#include "platform/widgets/ErrorDisplay.h"
 #include "ui_Unit1.h"
 
 #include <QCloseEvent>
@@ -14,12 +11,13 @@
 #include <QPushButton>
 
 TForm1::TForm1(QWidget *parent)
-    : QWidget(parent), ui(std::make_unique<Ui::TForm1>()), m_cycle(*this, CodePage::ansi())
+    : QWidget(parent), ui(std::make_unique<Ui::TForm1>()), m_cycle(*this, CodePage::ofLocale()),
+      m_listFile(QCoreApplication::applicationFilePath(), CodePage::ofLocale())
 {
     ui->setupUi(this);
-    Timer1 = new TTimer(this);
+    Timer1 = new IntervalTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
-    connect(Timer1, &TTimer::timeout, this, &TForm1::Timer1Timer);
+    connect(Timer1, &IntervalTimer::timeout, this, &TForm1::Timer1Timer);
     ui->Edit1->setFocus(Qt::OtherFocusReason);
     ErrorDisplay::guard([this] { FormCreate(); });
 }
@@ -31,32 +29,32 @@ TForm1::~TForm1()
     ui->CWB1->disconnect(this);
 }
 
+void TForm1::setLoadTimeLimit(std::chrono::milliseconds limit)
+{
+    ui->CWB1->setLoadTimeLimit(limit);
+}
+
 void TForm1::FormCreate()
 {
-    ListFilePath = listFilePath(QCoreApplication::applicationFilePath());
-    m_listFileUnread = true;
-    if (const auto bytes = readListFile(ListFilePath)) {
-        ui->Memo1->setText(listTextFromFile(*bytes, CodePage::ansi()));
+    if (const auto text = m_listFile.load()) {
+        ui->Memo1->setText(*text);
         ui->Memo1->document()->setModified(false);
     }
-    m_listFileUnread = false;
 }
 
 void TForm1::FormClose()
 {
-    if (m_listFileUnread && !mayReplaceUnreadListFile())
-        return;
-    writeListFile(ListFilePath, listFileBytes(ui->Memo1->text(), CodePage::ansi()));
-    m_listFileUnread = false;
+    m_listFile.save(ui->Memo1->text(), ui->Memo1->document()->isModified(),
+                    [this] { return mayReplaceUnreadListFile(); });
 }
 
 bool TForm1::mayReplaceUnreadListFile()
 {
-    if (!ui->Memo1->document()->isModified())
-        return false; // nothing of the user's to keep
+    if (!m_mayAsk)
+        return false;
     QMessageBox box(QMessageBox::Question, QCoreApplication::applicationName(),
                     tr("启动时未能读取列表文件 %1。\n要用现在的列表替换它吗？")
-                        .arg(QDir::toNativeSeparators(ListFilePath)),
+                        .arg(QDir::toNativeSeparators(m_listFile.path())),
                     QMessageBox::Yes | QMessageBox::No, this);
     box.button(QMessageBox::Yes)->setText(tr("是(&Y)"));
     box.button(QMessageBox::No)->setText(tr("否(&N)"));
@@ -64,14 +62,24 @@ bool TForm1::mayReplaceUnreadListFile()
     return box.exec() == QMessageBox::Yes;
 }
 
+bool TForm1::closeWithoutAsking()
+{
+    m_mayAsk = false;
+    const bool closed = close();
+    m_mayAsk = true;
+    return closed;
+}
+
 void TForm1::closeEvent(QCloseEvent *event)
 {
-    event->setAccepted(ErrorDisplay::guard([this] { FormClose(); }));
+    const auto handler = [this] { FormClose(); };
+    event->setAccepted(m_mayAsk ? ErrorDisplay::guard(handler)
+                                : ErrorDisplay::guardQuietly(handler));
 }
 
 void TForm1::Button1Click()
 {
-    ErrorDisplay::guard([this] { ui->CWB1->Navigate(ui->Edit1->text()); });
+    ErrorDisplay::guard([this] { ui->CWB1->openAddress(ui->Edit1->text()); });
 }
 
 void TForm1::Button2Click()
@@ -104,9 +112,9 @@ QByteArray TForm1::listLine(int index) const
     return ui->Memo1->line(index);
 }
 
-void TForm1::navigate(const QString &address)
+void TForm1::openAddress(const QString &address)
 {
-    ui->CWB1->Navigate(address);
+    ui->CWB1->openAddress(address);
 }
 
 void TForm1::setTimerInterval(quint32 milliseconds)

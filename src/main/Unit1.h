@@ -1,12 +1,14 @@
 #pragma once
 
-#include "RefreshCycle.h"
+#include "addresslist/AddressListFile.h"
+#include "browsing/RefreshCycle.h"
 
 #include <QWidget>
 
+#include <chrono>
 #include <memory>
 
-class TTimer;
+class IntervalTimer;
 namespace Ui {
 class TForm1;
 }
@@ -22,6 +24,11 @@ public:
     ~TForm1() override;
 
     const RefreshCycle &cycle() const { return m_cycle; }
+    void setLoadTimeLimit(std::chrono::milliseconds limit);
+
+    // For a session that ends without room for questions: saves the list if
+    // that needs nobody's say, shows no box, and closes when it has saved.
+    bool closeWithoutAsking();
 
 public slots:
     void Button1Click();
@@ -40,15 +47,13 @@ private:
 
     int listLineCount() const override;
     QByteArray listLine(int index) const override;
-    void navigate(const QString &address) override;
+    void openAddress(const QString &address) override;
     void setTimerInterval(quint32 milliseconds) override;
     void setTimerEnabled(bool enabled) override;
 
     std::unique_ptr<Ui::TForm1> ui;
-    TTimer *Timer1;
+    IntervalTimer *Timer1;
     RefreshCycle m_cycle;
-    QString ListFilePath;
-    // The list file was there at start but could not be read: it is not
-    // replaced without the user's say.
-    bool m_listFileUnread = false;
+    AddressListFile m_listFile;
+    bool m_mayAsk = true;
 };

@@ -1,10 +1,35 @@
-#include "Startup.h"
+#include "browsing/pane/EngineFlags.h"
+#include "main/CommandLine.h"
+#include "main/Startup.h"
 
 #include <QApplication>
 
+#include <cstdio>
+
+namespace {
+
+int print(const CommandLine &commandLine)
+{
+    std::fputs(qPrintable(commandLine.output), commandLine.isError ? stderr : stdout);
+    return commandLine.isError ? 1 : 0;
+}
+
+} // namespace
+
 int main(int argc, char *argv[])
 {
+    // Help and version need no display.
+    if (asksForHelpOrVersion(QStringList(argv, argv + argc))) {
+        QCoreApplication app(argc, argv);
+        prepareApplicationIdentity();
+        return print(readCommandLine(app.arguments()));
+    }
+
+    setUpBrowserEngine();
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts); // the browser engine asks for it
     QApplication app(argc, argv);
-    return startUp(app);
+    const CommandLine commandLine = readCommandLine(app.arguments()); // Qt's own options removed
+    if (!commandLine.options)
+        return print(commandLine);
+    return startUp(app, *commandLine.options);
 }

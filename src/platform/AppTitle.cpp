@@ -1,4 +1,4 @@
-#include "AppTitle.h"
+#include "platform/AppTitle.h"
 
 QString applicationTitle(const QString &executablePath)
 {

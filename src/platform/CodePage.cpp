@@ -1,4 +1,4 @@
-#include "CodePage.h"
+#include "platform/CodePage.h"
 
 #include <QSysInfo>
 
@@ -8,11 +8,22 @@
 #include <clocale>
 #include <iconv.h>
 #include <langinfo.h>
+#include <locale.h>
 #include <stdexcept>
 
 namespace {
 
-constexpr char16_t escapeBase = 0xDC00; // U+DC80..U+DCFF stand for bytes 0x80..0xFF
+// A byte that cannot be decoded travels as the lone surrogate U+DC00 + byte.
+constexpr char16_t escapeBase = 0xDC00;
+
+// Only a low surrogate without its high half is an escaped byte; with it, it
+// is part of a character beyond the BMP.
+bool isEscapedByte(const QString &text, qsizetype at)
+{
+    const char16_t unit = text[at].unicode();
+    return unit >= escapeBase && unit <= escapeBase + 0xFF &&
+           (at == 0 || !text[at - 1].isHighSurrogate());
+}
 
 const char *nativeUtf16()
 {
@@ -71,11 +82,15 @@ CodePage::CodePage(const QByteArray &charset) : m_charset(charset), m_utf8(isUtf
     }
 }
 
-const CodePage &CodePage::ansi()
+const CodePage &CodePage::ofLocale()
 {
     static const CodePage page = [] {
-        std::setlocale(LC_CTYPE, "");
-        QByteArray codeset = nl_langinfo(CODESET);
+        // Read without switching the process's own locale, which Qt keeps at UTF-8.
+        QByteArray codeset;
+        if (const locale_t user = newlocale(LC_CTYPE_MASK, "", locale_t(0))) {
+            codeset = nl_langinfo_l(CODESET, user);
+            freelocale(user);
+        }
         if (codeset.isEmpty() || codeset == "ANSI_X3.4-1968" || codeset == "ASCII")
             codeset = "UTF-8";
         return CodePage(codeset);
@@ -100,11 +115,18 @@ QString CodePage::toUnicode(const QByteArray &bytes) const
         written = (out - reinterpret_cast<char *>(result.data())) / sizeof(char16_t);
         if (error == 0 || error == E2BIG)
             continue;
-        // Undecodable or cut-off: carry the byte itself and go on after it.
+        // Undecodable or cut-off: carry the byte itself and go on after it. A
+        // CR or LF right after a lead byte goes along with it, as the pair is
+        // one character of the list and no line break.
         const uchar byte = static_cast<uchar>(*in);
         result[written++] = QChar(byte >= 0x80 ? char16_t(escapeBase + byte) : char16_t(u'?'));
         ++in;
         --inLeft;
+        if (m_leadBytes[byte] && inLeft > 0 && (*in == '\r' || *in == '\n')) {
+            result[written++] = QChar(char16_t(escapeBase + *in));
+            ++in;
+            --inLeft;
+        }
     }
     result.truncate(written);
     return result;
@@ -118,16 +140,14 @@ QByteArray CodePage::fromUnicode(const QString &text) const
     char buffer[4096];
     qsizetype i = 0;
     while (i < text.size()) {
-        const char16_t unit = text[i].unicode();
-        if (unit >= escapeBase + 0x80 && unit <= escapeBase + 0xFF) {
-            result.append(static_cast<char>(unit - escapeBase));
+        if (isEscapedByte(text, i)) {
+            result.append(static_cast<char>(text[i].unicode() - escapeBase));
             ++i;
             continue;
         }
         // The run up to the next escaped byte goes through iconv in one piece.
         qsizetype end = i;
-        while (end < text.size() && !(text[end].unicode() >= escapeBase + 0x80 &&
-                                      text[end].unicode() <= escapeBase + 0xFF))
+        while (end < text.size() && !isEscapedByte(text, end))
             ++end;
         const char *in = reinterpret_cast<const char *>(text.constData() + i);
         size_t inLeft = (end - i) * sizeof(char16_t);

@@ -10,15 +10,17 @@
 //
 // Bytes the character set cannot decode are carried through a conversion as
 // the lone surrogates U+DC80..U+DCFF and written back as the same bytes, so
-// text that merely passes through the program is never altered. Characters
-// it cannot encode become "?".
+// text that merely passes through the program is never altered. A CR or LF
+// right after an undecodable lead byte travels the same way (U+DC0D, U+DC0A),
+// so that it never turns into a line break. Characters it cannot encode
+// become "?".
 class CodePage
 {
 public:
     explicit CodePage(const QByteArray &charset);
 
     // The locale's character set; UTF-8 where the locale is plain C/POSIX.
-    static const CodePage &ansi();
+    static const CodePage &ofLocale();
 
     QByteArray charset() const { return m_charset; }
     QString toUnicode(const QByteArray &bytes) const;

@@ -1,4 +1,4 @@
-#include "DisplayLines.h"
+#include "platform/DisplayLines.h"
 
 #include <QTextBlock>
 #include <QTextDocument>

@@ -1,4 +1,4 @@
-#include "WholeNumber.h"
+#include "platform/WholeNumber.h"
 
 namespace {
 

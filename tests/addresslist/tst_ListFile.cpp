@@ -1,7 +1,7 @@
-#include "Failure.h"
-#include "FileContent.h"
-#include "ListFile.h"
-#include "LockHolder.h"
+#include "addresslist/ListFile.h"
+#include "platform/Failure.h"
+#include "support/FileContent.h"
+#include "support/LockHolder.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -55,6 +55,7 @@ private slots:
     void saveFailures_data();
     void saveFailures();
     void readOnlyDirectory();
+    void writableFileInReadOnlyDirectoryIsRewrittenInPlace();
     void locksBetweenPrograms_data();
     void locksBetweenPrograms();
     void unreadableFileFailsToLoad();
@@ -136,6 +137,27 @@ void TestListFile::readOnlyDirectory()
         QSKIP("cannot run as an ordinary user here");
     QCOMPARE(result, 0);
     QVERIFY(!QFile::exists(m_path));
+}
+
+void TestListFile::writableFileInReadOnlyDirectoryIsRewrittenInPlace()
+{
+    // Installed for everybody: the folder is the administrator's, the list
+    // everybody's to write.
+    writeFile(m_path, "previous list");
+    QFile::setPermissions(m_path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |
+                                      QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther);
+    QFile::setPermissions(m_dir->path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                             QFile::ReadOther | QFile::ExeOther | QFile::ReadGroup |
+                                             QFile::ExeGroup);
+    const int result = asUnprivilegedUser([this] {
+        const QString failure = failureOf([&] { writeListFile(m_path, "new\r\nlist"); });
+        return failure.isEmpty() ? 0 : 1;
+    });
+    if (result == cannotDropPrivileges)
+        QSKIP("cannot run as an ordinary user here");
+    QCOMPARE(result, 0);
+    QCOMPARE(contentOf(m_path), QByteArray("new\r\nlist"));
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList{"my.ini"});
 }
 
 void TestListFile::locksBetweenPrograms_data()

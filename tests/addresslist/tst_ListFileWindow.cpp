@@ -1,8 +1,9 @@
-#include "FileContent.h"
-#include "LockHolder.h"
-#include "MessageBoxCatcher.h"
-#include "Startup.h"
-#include "Unit1.h"
+#include "main/Startup.h"
+#include "main/Unit1.h"
+#include "platform/CodePage.h"
+#include "support/FileContent.h"
+#include "support/LockHolder.h"
+#include "support/MessageBoxCatcher.h"
 
 #include <QDir>
 #include <QFile>
@@ -43,6 +44,9 @@ private slots:
     void unreadFileIsNotReplacedSilently_data();
     void unreadFileIsNotReplacedSilently();
     void terminationSavesTheList();
+    void sessionEndWithoutInteraction_data();
+    void sessionEndWithoutInteraction();
+    void leadBytePairsSurviveStartAndClose();
 
 private:
     QPlainTextEdit *memo(TForm1 &form) { return form.findChild<QPlainTextEdit *>("Memo1"); }
@@ -177,6 +181,65 @@ void TestListFileWindow::terminationSavesTheList()
     QCOMPARE(process.exitCode(), 0);
     QCOMPARE(contentOf(dir.filePath("my.ini")),
              QByteArray("http://a.example/1\r\nhttp://a.example/2"));
+}
+
+void TestListFileWindow::sessionEndWithoutInteraction_data()
+{
+    // What is there when the session ends, what the file then holds, and
+    // whether the window is gone. No box ever comes up.
+    QTest::addColumn<QString>("situation");
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<bool>("closed");
+    QTest::newRow("list saved") << "ordinary" << QByteArray("http://a.example/edited") << true;
+    QTest::newRow("unread file is kept, not asked about")
+        << "unread" << QByteArray("http://a.example/precious") << true;
+    QTest::newRow("failed save shows nothing")
+        << "directory" << QByteArray("<unreadable>") << false;
+}
+
+void TestListFileWindow::sessionEndWithoutInteraction()
+{
+    QFETCH(QString, situation);
+    if (situation == "directory")
+        QVERIFY(QDir().mkdir(m_path));
+    else
+        writeFile(m_path, "http://a.example/precious");
+    std::unique_ptr<TForm1> form;
+    if (situation == "unread") {
+        MessageBoxCatcher atStart;
+        LockHolder writer(m_path, true);
+        form = std::make_unique<TForm1>();
+        QCOMPARE(atStart.seen.size(), 1);
+    } else {
+        form = std::make_unique<TForm1>();
+    }
+    form->show();
+    memo(*form)->selectAll();
+    QTest::keyClicks(memo(*form), "http://a.example/edited");
+
+    MessageBoxCatcher catcher;
+    QCOMPARE(commitSessionData(*form, false), false); // the log-off is never held up
+    QTest::qWait(100);
+    QVERIFY(catcher.seen.isEmpty());
+    QTEST(contentOf(m_path), "content");
+    QTEST(!form->isVisible(), "closed");
+}
+
+void TestListFileWindow::leadBytePairsSurviveStartAndClose()
+{
+    if (CodePage::ofLocale().charset() != "GBK")
+        QSKIP("needs the GBK locale; tst_list_file_window_gbk runs this where one can be had");
+    // A CR and an LF right after a lead byte belong to it and are no line
+    // breaks: three lines, written back as they were.
+    const QByteArray file = "http://a.example/\x81\r\r\nhttp://b.example/\xB0\n\r\n"
+                            "http://c.example/\xCD\xF8";
+    writeFile(m_path, file);
+    TForm1 form;
+    form.show();
+    QCOMPARE(memo(form)->document()->blockCount(), 3);
+    QCOMPARE(memo(form)->toPlainText().count(u'\n'), 2);
+    QVERIFY(form.close());
+    QCOMPARE(contentOf(m_path), file);
 }
 
 QTEST_MAIN(TestListFileWindow)

@@ -1,6 +1,6 @@
-#include "CodePage.h"
-#include "ListFilePath.h"
-#include "ListText.h"
+#include "addresslist/ListFilePath.h"
+#include "addresslist/ListText.h"
+#include "platform/CodePage.h"
 
 #include <QTest>
 

@@ -1,7 +1,7 @@
-#include "LocalHttpServer.h"
-#include "MessageBoxCatcher.h"
-#include "Startup.h"
-#include "Unit1.h"
+#include "main/Startup.h"
+#include "main/Unit1.h"
+#include "support/LocalHttpServer.h"
+#include "support/MessageBoxCatcher.h"
 
 #include <QDir>
 #include <QLineEdit>

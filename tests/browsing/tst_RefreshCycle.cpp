@@ -1,6 +1,6 @@
-#include "CodePage.h"
-#include "Failure.h"
-#include "RefreshCycle.h"
+#include "browsing/RefreshCycle.h"
+#include "platform/CodePage.h"
+#include "platform/Failure.h"
 
 #include <QTest>
 
@@ -22,7 +22,7 @@ public:
 
     int listLineCount() const override { return static_cast<int>(entries.size()); }
     QByteArray listLine(int index) const override { return entries.value(index); }
-    void navigate(const QString &address) override { opened << address; }
+    void openAddress(const QString &address) override { opened << address; }
     void setTimerInterval(quint32 milliseconds) override
     {
         if (milliseconds == interval)
@@ -251,7 +251,7 @@ void TestRefreshCycle::stopLeavesLastOpenedEntry()
     cycle.pageLoaded();
     cycle.tick();
     cycle.stop();
-    QCOMPARE(cycle.currentUrl(), QString::fromLatin1(u1));
+    QCOMPARE(cycle.currentAddress(), QString::fromLatin1(u1));
 }
 
 QTEST_APPLESS_MAIN(TestRefreshCycle)

@@ -1,10 +1,11 @@
-#include "BrowserPane.h"
-#include "LocalHttpServer.h"
-#include "MessageBoxCatcher.h"
-#include "Startup.h"
-#include "TTimer.h"
-#include "TTimerTestSeam.h"
-#include "Unit1.h"
+#include "browsing/pane/BrowserPane.h"
+#include "main/CommandLine.h"
+#include "main/Startup.h"
+#include "main/Unit1.h"
+#include "platform/IntervalTimer.h"
+#include "support/IntervalTimerTestSeam.h"
+#include "support/LocalHttpServer.h"
+#include "support/MessageBoxCatcher.h"
 
 #include <QDir>
 #include <QFontDatabase>
@@ -19,8 +20,6 @@
 #include <QStandardPaths>
 #include <QTest>
 #include <QWebEngineProfile>
-
-#include <csignal>
 
 class TestWindow : public QObject
 {
@@ -41,11 +40,6 @@ private slots:
     void openByKey();
     void pageLoadedForEveryLoad_data();
     void pageLoadedForEveryLoad();
-    void newWindowOpensInThePane();
-    void otherFragmentOfThePageShownIsFetchedAgain_data();
-    void otherFragmentOfThePageShownIsFetchedAgain();
-    void killedRendererEndsItsLoadOnce_data();
-    void killedRendererEndsItsLoadOnce();
     void destroyedWhileCyclingAndLoading();
     void resizeKeepsGroupHeights();
     void handlerErrorIsShownInTheErrorBox();
@@ -70,9 +64,10 @@ void TestWindow::initTestCase()
     QFile::remove(QCoreApplication::applicationDirPath() + "/my.ini");
     prepareApplication();
     // As if another copy of the program were running with the usual profile.
-    const QString dataDirectory = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
-    QDir().mkpath(dataDirectory);
-    m_otherCopysProfile = std::make_unique<QLockFile>(dataDirectory + "/tst_window.lock");
+    const QString profiles = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+                             "/forumkeeper/QtWebEngine";
+    QDir().mkpath(profiles);
+    m_otherCopysProfile = std::make_unique<QLockFile>(profiles + "/forumkeeper.lock");
     QVERIFY(m_otherCopysProfile->tryLock(0));
 }
 
@@ -87,7 +82,7 @@ void TestWindow::cleanup()
 {
     m_form.reset();
     m_server.clear();
-    TTimerTestSeam::setCountdownLimit(10000);
+    IntervalTimerTestSeam::setCountdownLimit(10000);
 }
 
 void TestWindow::windowDescription_data()
@@ -104,18 +99,20 @@ void TestWindow::windowDescription_data()
     };
     row("GroupBox1", "QGroupBox", "Form1", {0, 0, 688, 41}, "");
     row("Label1", "QLabel", "GroupBox1", {8, 15, 41, 17}, QStringLiteral("网址："));
-    row("Edit1", "TEdit", "GroupBox1", {51, 12, 486, 21}, "http://www.");
-    row("Button1", "TButton", "GroupBox1", {550, 9, 75, 25}, QStringLiteral("打开网址"));
+    row("Edit1", "SelectingLineEdit", "GroupBox1", {51, 12, 486, 21}, "http://www.");
+    row("Button1", "EnterClickButton", "GroupBox1", {550, 9, 75, 25}, QStringLiteral("打开网址"));
     row("GroupBox2", "QGroupBox", "Form1", {0, 41, 688, 96}, QStringLiteral("刷新列表"));
     row("Label4", "QLabel", "GroupBox2", {490, 14, 87, 13}, QStringLiteral("循环时间："));
     row("Label5", "QLabel", "GroupBox2", {649, 13, 17, 13}, QStringLiteral("秒"));
     row("Label2", "QLabel", "GroupBox2", {490, 38, 87, 13}, QStringLiteral("列表间隔："));
     row("Label3", "QLabel", "GroupBox2", {649, 37, 17, 13}, QStringLiteral("秒"));
-    row("Memo1", "TMemo", "GroupBox2", {8, 16, 473, 73}, "");
-    row("Button2", "TButton", "GroupBox2", {487, 64, 82, 25}, QStringLiteral("开始挂论坛  "));
-    row("Button3", "TButton", "GroupBox2", {592, 64, 81, 25}, QStringLiteral("停止挂论坛  "));
-    row("Edit2", "TEdit", "GroupBox2", {586, 10, 57, 21}, "1");
-    row("Edit3", "TEdit", "GroupBox2", {586, 34, 57, 21}, "1");
+    row("Memo1", "WrappedTextEdit", "GroupBox2", {8, 16, 473, 73}, "");
+    row("Button2", "EnterClickButton", "GroupBox2", {487, 64, 82, 25},
+        QStringLiteral("开始挂论坛  "));
+    row("Button3", "EnterClickButton", "GroupBox2", {592, 64, 81, 25},
+        QStringLiteral("停止挂论坛  "));
+    row("Edit2", "SelectingLineEdit", "GroupBox2", {586, 10, 57, 21}, "1");
+    row("Edit3", "SelectingLineEdit", "GroupBox2", {586, 34, 57, 21}, "1");
     row("CWB1", "BrowserPane", "Form1", {0, 137, 688, 357}, "");
 }
 
@@ -159,9 +156,8 @@ void TestWindow::windowSettings()
     QCOMPARE(m_form->windowTitle(), QStringLiteral("挂论坛工具(制作：Quillfen)"));
     QCOMPARE(m_form->size(), QSize(688, 494));
     QVERIFY(!m_form->windowIcon().isNull());
-    const QList<QSize> iconSizes = QApplication::windowIcon().availableSizes();
-    for (QSize size : {QSize(16, 16), QSize(32, 32), QSize(48, 48)})
-        QVERIFY(iconSizes.contains(size));
+    for (QSize size : {QSize(16, 16), QSize(32, 32), QSize(48, 48)}) // drawn at any size
+        QCOMPARE(QApplication::windowIcon().pixmap(size).size(), size);
     for (auto *button : m_form->findChildren<QPushButton *>())
         QVERIFY(!button->isDefault() && !button->autoDefault());
     auto *memo = control<QPlainTextEdit>("Memo1");
@@ -169,7 +165,7 @@ void TestWindow::windowSettings()
     QCOMPARE(memo->lineWrapMode(), QPlainTextEdit::WidgetWidth);
     QCOMPARE(memo->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
     QCOMPARE(memo->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
-    auto *timer = m_form->findChild<TTimer *>("Timer1");
+    auto *timer = m_form->findChild<IntervalTimer *>("Timer1");
     QVERIFY(timer);
     QVERIFY(!timer->enabled());
     QCOMPARE(timer->interval(), 1000u);
@@ -179,7 +175,11 @@ void TestWindow::secondCopyGetsAProfileOfItsOwn()
 {
     const QWebEngineProfile *profile = control<BrowserPane>("CWB1")->page()->profile();
     QVERIFY(!profile->isOffTheRecord());
-    QCOMPARE(profile->storageName(), QStringLiteral("tst_window-2"));
+    // The same name whatever the executable is called, so renaming it keeps the logins.
+    QCOMPARE(profile->storageName(), QStringLiteral("forumkeeper-2"));
+    QCOMPARE(profile->persistentStoragePath(),
+             QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+                 "/forumkeeper/QtWebEngine/forumkeeper-2");
     QCOMPARE(profile->persistentCookiesPolicy(), QWebEngineProfile::ForcePersistentCookies);
 }
 
@@ -223,7 +223,7 @@ void TestWindow::enterInAddressBoxOpensNothing()
 {
     auto *edit = control<QLineEdit>("Edit1");
     edit->setText(m_server.url("/page/enter").toString());
-    QSignalSpy loaded(control<BrowserPane>("CWB1"), &BrowserPane::DocumentComplete);
+    QSignalSpy loaded(control<BrowserPane>("CWB1"), &BrowserPane::loadEnded);
     QTest::keyClick(edit, Qt::Key_Return);
     QTest::keyClick(edit, Qt::Key_Enter, Qt::KeypadModifier);
     QTest::qWait(500);
@@ -247,7 +247,7 @@ void TestWindow::openByKey()
     control<QLineEdit>("Edit1")->setText(m_server.url("/page/by-key").toString());
     auto *button = control<QPushButton>("Button1");
     button->setFocus(Qt::TabFocusReason);
-    QSignalSpy loaded(control<BrowserPane>("CWB1"), &BrowserPane::DocumentComplete);
+    QSignalSpy loaded(control<BrowserPane>("CWB1"), &BrowserPane::loadEnded);
     QTest::keyClick(button, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
     QTRY_COMPARE_WITH_TIMEOUT(loaded.count(), 1, 15000);
     QCOMPARE(m_server.requestedPaths(), QStringList{"/page/by-key"});
@@ -281,91 +281,13 @@ void TestWindow::pageLoadedForEveryLoad()
     QFETCH(QString, address);
     QFETCH(QString, requested);
     control<QLineEdit>("Edit1")->setText(address);
-    QSignalSpy loaded(control<BrowserPane>("CWB1"), &BrowserPane::DocumentComplete);
+    QSignalSpy loaded(control<BrowserPane>("CWB1"), &BrowserPane::loadEnded);
     control<QPushButton>("Button1")->click();
     QTRY_COMPARE_WITH_TIMEOUT(loaded.count(), 1, 15000);
     QCOMPARE(m_server.requestedPaths(),
              requested.isEmpty() ? QStringList() : QStringList{requested});
     QCOMPARE(m_form->cycle().listIndex(), 0); // Open leaves the cycle alone
-    QVERIFY(m_form->cycle().currentUrl().isEmpty());
-}
-
-void TestWindow::newWindowOpensInThePane()
-{
-    auto *pane = control<BrowserPane>("CWB1");
-    pane->Navigate(m_server.url("/popup/opener").toString());
-    QTRY_COMPARE_WITH_TIMEOUT(m_server.requestedPaths(),
-                              (QStringList{"/popup/opener", "/page/opener-popped"}), 15000);
-    QTRY_COMPARE(pane->url().path(), QStringLiteral("/page/opener-popped"));
-    const auto windows = QApplication::topLevelWidgets();
-    QCOMPARE(
-        std::count_if(windows.begin(), windows.end(), [](QWidget *w) { return w->isVisible(); }),
-        1);
-}
-
-void TestWindow::otherFragmentOfThePageShownIsFetchedAgain_data()
-{
-    QTest::addColumn<QString>("first");
-    QTest::addColumn<QString>("second");
-    QTest::newRow("another fragment") << "/page/frag#one"
-                                      << "/page/frag#two";
-    QTest::newRow("a fragment added") << "/page/frag"
-                                      << "/page/frag#two";
-    QTest::newRow("the same fragment") << "/page/frag#one"
-                                       << "/page/frag#one";
-    QTest::newRow("fragment dropped") << "/page/frag#one"
-                                      << "/page/frag";
-}
-
-void TestWindow::otherFragmentOfThePageShownIsFetchedAgain()
-{
-    QFETCH(QString, first);
-    QFETCH(QString, second);
-    auto *pane = control<BrowserPane>("CWB1");
-    QSignalSpy loaded(pane, &BrowserPane::DocumentComplete);
-    pane->Navigate(m_server.url(first).toString());
-    QTRY_COMPARE_WITH_TIMEOUT(loaded.count(), 1, 15000);
-    pane->Navigate(m_server.url(second).toString());
-    QTRY_COMPARE_WITH_TIMEOUT(loaded.count(), 2, 15000);
-    QCOMPARE(m_server.requestedPaths(), (QStringList{"/page/frag", "/page/frag"}));
-    QCOMPARE(pane->url(), m_server.url(second));
-    QTest::qWait(300);
-    QCOMPARE(loaded.count(), 2);
-}
-
-void TestWindow::killedRendererEndsItsLoadOnce_data()
-{
-    // Killed while the page is still being fetched the engine goes on with a
-    // fresh renderer; killed while the page is being drawn the load fails.
-    QTest::addColumn<QString>("path");
-    QTest::addColumn<QString>("killWhenRequested");
-    QTest::newRow("while fetching") << "/slow/3000/during"
-                                    << "/slow/3000/during";
-    QTest::newRow("while drawing") << "/image/3000/during"
-                                   << "/slow/3000/image";
-}
-
-void TestWindow::killedRendererEndsItsLoadOnce()
-{
-    QFETCH(QString, path);
-    QFETCH(QString, killWhenRequested);
-    auto *pane = control<BrowserPane>("CWB1");
-    QSignalSpy loaded(pane, &BrowserPane::DocumentComplete);
-    pane->Navigate(m_server.url("/page/before").toString());
-    QTRY_COMPARE_WITH_TIMEOUT(loaded.count(), 1, 15000);
-
-    pane->Navigate(m_server.url(path).toString());
-    QTRY_VERIFY_WITH_TIMEOUT(m_server.requestedPaths().contains(killWhenRequested), 15000);
-    const qint64 renderer = pane->page()->renderProcessPid();
-    QVERIFY(renderer > 0);
-    QCOMPARE(::kill(static_cast<pid_t>(renderer), SIGKILL), 0);
-    QTRY_COMPARE_WITH_TIMEOUT(loaded.count(), 2, 10000);
-    QTest::qWait(3500); // whatever was still under way: no second event for that load
-    QCOMPARE(loaded.count(), 2);
-
-    pane->Navigate(m_server.url("/page/after").toString()); // the pane works on
-    QTRY_COMPARE_WITH_TIMEOUT(loaded.count(), 3, 15000);
-    QCOMPARE(m_server.requestedPaths().last(), QStringLiteral("/page/after"));
+    QVERIFY(m_form->cycle().currentAddress().isEmpty());
 }
 
 void TestWindow::destroyedWhileCyclingAndLoading()
@@ -390,7 +312,7 @@ void TestWindow::resizeKeepsGroupHeights()
 
 void TestWindow::handlerErrorIsShownInTheErrorBox()
 {
-    TTimerTestSeam::setCountdownLimit(0);
+    IntervalTimerTestSeam::setCountdownLimit(0);
     MessageBoxCatcher catcher;
     control<QPushButton>("Button2")->click();
     QTRY_COMPARE(catcher.seen.size(), 1);
@@ -407,7 +329,7 @@ void TestWindow::failedStartUpShowsItsErrorAndEnds()
     m_form.reset();
     qputenv("QTWEBENGINEPROCESS_PATH", "/nonexistent/QtWebEngineProcess");
     MessageBoxCatcher catcher;
-    const int exitCode = startUp(*qApp);
+    const int exitCode = startUp(*qApp, readCommandLine({"tst_window"}).options.value());
     qunsetenv("QTWEBENGINEPROCESS_PATH");
     QCOMPARE(exitCode, 0);
     QCOMPARE(catcher.seen.size(), 1);

@@ -1,5 +1,5 @@
-#include "AppTitle.h"
-#include "ErrorText.h"
+#include "platform/AppTitle.h"
+#include "platform/ErrorText.h"
 
 #include <QTest>
 

@@ -1,5 +1,5 @@
-#include "Pause.h"
-#include "WholeNumber.h"
+#include "browsing/Pause.h"
+#include "platform/WholeNumber.h"
 
 #include <QTest>
 

@@ -1,5 +1,6 @@
-#include "LocalHttpServer.h"
+#include "support/LocalHttpServer.h"
 
+#include <QHash>
 #include <QTcpSocket>
 #include <QTimer>
 
@@ -99,6 +100,37 @@ void LocalHttpServer::answer(QTcpSocket *socket, const QByteArray &path)
     } else if (kind == "image") {
         reply = response(200, "OK",
                          page(parts.value(3), "<img src=\"/slow/" + parts.value(2) + "/image\">"));
+    } else if (kind == "hang") {
+        return; // the socket stays open, unanswered, until the client gives up
+    } else if (kind == "trickle") {
+        socket->write("HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nContent-Length: 100000000"
+                      "\r\n\r\n<!DOCTYPE html><html><body><p>trickle</p>");
+        auto *drip = new QTimer(socket);
+        connect(drip, &QTimer::timeout, socket, [socket] { socket->write(" "); });
+        drip->start(500);
+        return;
+    } else if (kind == "hung") {
+        const QByteArray what = parts.value(2);
+        const QByteArray hanging = "/hang/" + what;
+        const QByteArray element = what == "image"    ? "<img src=\"" + hanging + "\">"
+                                   : what == "script" ? "<script src=\"" + hanging + "\"></script>"
+                                   : what == "style"
+                                       ? "<link rel=\"stylesheet\" href=\"" + hanging + "\">"
+                                       : "<iframe src=\"" + hanging + "\"></iframe>";
+        reply = response(200, "OK", page(parts.value(3), element));
+    } else if (kind == "link") {
+        reply = response(200, "OK",
+                         page(parts.value(2), "<a href=\"/page/" + parts.value(2) +
+                                                  "-clicked\" target=\"_blank\" style=\"display:"
+                                                  "block;position:fixed;inset:0\">open</a>"));
+    } else if (kind == "feature") {
+        static const QHash<QByteArray, QByteArray> probes = {
+            {"notification", "Notification.requestPermission().then(r => report(r));"},
+            {"webassembly", "report(typeof WebAssembly == 'undefined' ? 'denied' : 'granted');"},
+        };
+        reply = response(200, "OK",
+                         page("asking", "<script>function report(r) { document.title = r; }" +
+                                            probes.value(parts.value(2)) + "</script>"));
     } else if (kind == "close") {
         socket->write("HTTP/1.1 200 OK\r\nContent-Length: 1000\r\n\r\n<html><body>cut");
         socket->flush();

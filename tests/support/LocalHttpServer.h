@@ -19,6 +19,12 @@
 //   /redirect/<n>/<name> a chain of n redirects ending at /page/<name>
 //   /reload/<ms>/<name> a page that reloads itself every <ms> milliseconds
 //   /memory/<name>      a page whose script holds about 64 MB
+//   /hang/<name>        a connection that is taken and never answered
+//   /trickle/<name>     a page that arrives a byte every half second, for ever
+//   /hung/<kind>/<name> a page whose image, script, style or frame hangs
+//   /link/<name>        a page that is one big target=_blank link to /page/<name>-clicked
+//   /feature/<name>     a page whose title tells whether it got a web feature:
+//                       notification or webassembly
 class LocalHttpServer : public QObject
 {
     Q_OBJECT

@@ -1,16 +1,16 @@
 #pragma once
 
-#include "DisplayLines.h"
+#include "platform/DisplayLines.h"
 
 #include <QPlainTextEdit>
 
 // The multi-line edit box: word wrap at the box's width, Tab moves the focus
 // on, and lines are counted and read as the box displays them.
-class TMemo : public QPlainTextEdit
+class WrappedTextEdit : public QPlainTextEdit
 {
     Q_OBJECT
 public:
-    explicit TMemo(QWidget *parent = nullptr);
+    explicit WrappedTextEdit(QWidget *parent = nullptr);
 
     // Display lines, less one empty last line, so an empty box has none.
     int lineCount();

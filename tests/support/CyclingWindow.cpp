@@ -1,7 +1,7 @@
-#include "CyclingWindow.h"
+#include "support/CyclingWindow.h"
 
-#include "BrowserPane.h"
-#include "LocalHttpServer.h"
+#include "browsing/pane/BrowserPane.h"
+#include "support/LocalHttpServer.h"
 
 #include <QLineEdit>
 #include <QPlainTextEdit>

@@ -1,10 +1,10 @@
-#include "TMemo.h"
+#include "platform/widgets/WrappedTextEdit.h"
 
-#include "CodePage.h"
+#include "platform/CodePage.h"
 
 #include <QTextBlock>
 
-TMemo::TMemo(QWidget *parent) : QPlainTextEdit(parent), m_lines(document())
+WrappedTextEdit::WrappedTextEdit(QWidget *parent) : QPlainTextEdit(parent), m_lines(document())
 {
     setTabChangesFocus(true);
     setLineWrapMode(QPlainTextEdit::WidgetWidth);
@@ -13,35 +13,35 @@ TMemo::TMemo(QWidget *parent) : QPlainTextEdit(parent), m_lines(document())
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
 }
 
-void TMemo::updateLineGeometry()
+void WrappedTextEdit::updateLineGeometry()
 {
     // The editor wraps its lines at the viewport's width, less the margins.
     const qreal width = viewport()->width() - 2 * document()->documentMargin();
     m_lines.setLineGeometry(width, document()->defaultFont());
 }
 
-int TMemo::lineCount()
+int WrappedTextEdit::lineCount()
 {
     updateLineGeometry();
     const int lines = m_lines.count();
     return document()->lastBlock().text().isEmpty() ? lines - 1 : lines;
 }
 
-QByteArray TMemo::line(int index)
+QByteArray WrappedTextEdit::line(int index)
 {
     constexpr qsizetype maxLineBytes = 4096;
     updateLineGeometry();
-    const CodePage &codePage = CodePage::ansi();
+    const CodePage &codePage = CodePage::ofLocale();
     return codePage.leftBytes(codePage.fromUnicode(m_lines.text(index)), maxLineBytes);
 }
 
-QString TMemo::text() const
+QString WrappedTextEdit::text() const
 {
     // Raw text: toPlainText() would turn non-breaking spaces into blanks.
     return document()->toRawText().replace(QChar::ParagraphSeparator, u'\n');
 }
 
-void TMemo::setText(const QString &text)
+void WrappedTextEdit::setText(const QString &text)
 {
     setPlainText(text);
 }

@@ -4,7 +4,7 @@
 
 // A push button that, while it has the focus, is clicked by Enter as well as
 // by Space: outside a dialog QPushButton ignores Enter.
-class TButton : public QPushButton
+class EnterClickButton : public QPushButton
 {
     Q_OBJECT
 public:

@@ -16,12 +16,12 @@
 //    "Not enough timers available" and keeps its new value.
 // QTimer alone restarts on an equal interval, fires continuously at 0, holds
 // only a signed interval and may fire coarsely, hence this wrapper.
-class TTimer : public QObject
+class IntervalTimer : public QObject
 {
     Q_OBJECT
 public:
-    explicit TTimer(QObject *parent = nullptr);
-    ~TTimer() override;
+    explicit IntervalTimer(QObject *parent = nullptr);
+    ~IntervalTimer() override;
 
     quint32 interval() const { return m_interval; }
     void setInterval(quint32 milliseconds);
@@ -35,7 +35,7 @@ signals:
     void timeout();
 
 private:
-    friend class TTimerTestSeam;
+    friend class IntervalTimerTestSeam;
     using Clock = std::chrono::steady_clock;
 
     void updateCountdown();

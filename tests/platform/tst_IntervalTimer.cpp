@@ -1,6 +1,6 @@
-#include "Failure.h"
-#include "TTimer.h"
-#include "TTimerTestSeam.h"
+#include "platform/Failure.h"
+#include "platform/IntervalTimer.h"
+#include "support/IntervalTimerTestSeam.h"
 
 #include <QElapsedTimer>
 #include <QSignalSpy>
@@ -8,7 +8,7 @@
 
 using namespace std::chrono_literals;
 
-class TestTTimer : public QObject
+class TestIntervalTimer : public QObject
 {
     Q_OBJECT
 private slots:
@@ -27,23 +27,23 @@ private slots:
     void fasterClockShortensWaits();
 };
 
-void TestTTimer::cleanup()
+void TestIntervalTimer::cleanup()
 {
-    TTimerTestSeam::setCountdownLimit(10000);
-    TTimerTestSeam::setClockRate(1.0);
+    IntervalTimerTestSeam::setCountdownLimit(10000);
+    IntervalTimerTestSeam::setClockRate(1.0);
 }
 
-void TestTTimer::settingTheSameValueKeepsTheCountdown_data()
+void TestIntervalTimer::settingTheSameValueKeepsTheCountdown_data()
 {
     QTest::addColumn<bool>("setInterval"); // else set Enabled
     QTest::newRow("enabled again") << false;
     QTest::newRow("same interval") << true;
 }
 
-void TestTTimer::settingTheSameValueKeepsTheCountdown()
+void TestIntervalTimer::settingTheSameValueKeepsTheCountdown()
 {
     QFETCH(bool, setInterval);
-    TTimer timer;
+    IntervalTimer timer;
     timer.setInterval(10000);
     timer.setEnabled(true);
     QTest::qSleep(200);
@@ -54,9 +54,9 @@ void TestTTimer::settingTheSameValueKeepsTheCountdown()
     QVERIFY2(timer.remainingTime() <= 9850ms, "the countdown was restarted");
 }
 
-void TestTTimer::newIntervalRestartsARunningCountdown()
+void TestIntervalTimer::newIntervalRestartsARunningCountdown()
 {
-    TTimer timer;
+    IntervalTimer timer;
     timer.setInterval(10000);
     timer.setEnabled(true);
     QTest::qSleep(200);
@@ -64,21 +64,21 @@ void TestTTimer::newIntervalRestartsARunningCountdown()
     QVERIFY(timer.remainingTime() > 19000ms);
 }
 
-void TestTTimer::newIntervalWhileDisabledOnlyStoresIt()
+void TestIntervalTimer::newIntervalWhileDisabledOnlyStoresIt()
 {
-    TTimer timer;
+    IntervalTimer timer;
     timer.setInterval(50);
     QCOMPARE(timer.interval(), 50u);
     QCOMPARE(timer.remainingTime(), -1ms);
-    QSignalSpy ticks(&timer, &TTimer::timeout);
+    QSignalSpy ticks(&timer, &IntervalTimer::timeout);
     QTest::qWait(200);
     QCOMPARE(ticks.count(), 0);
 }
 
-void TestTTimer::disablingCancels()
+void TestIntervalTimer::disablingCancels()
 {
-    TTimer timer;
-    QSignalSpy ticks(&timer, &TTimer::timeout);
+    IntervalTimer timer;
+    QSignalSpy ticks(&timer, &IntervalTimer::timeout);
     timer.setInterval(100);
     timer.setEnabled(true);
     timer.setEnabled(false);
@@ -86,10 +86,10 @@ void TestTTimer::disablingCancels()
     QCOMPARE(ticks.count(), 0);
 }
 
-void TestTTimer::intervalZeroNeverTicks()
+void TestIntervalTimer::intervalZeroNeverTicks()
 {
-    TTimer timer;
-    QSignalSpy ticks(&timer, &TTimer::timeout);
+    IntervalTimer timer;
+    QSignalSpy ticks(&timer, &IntervalTimer::timeout);
     timer.setInterval(0);
     timer.setEnabled(true);
     QVERIFY(timer.enabled());
@@ -97,10 +97,10 @@ void TestTTimer::intervalZeroNeverTicks()
     QCOMPARE(ticks.count(), 0);
 }
 
-void TestTTimer::ticksEveryIntervalUntilDisabled()
+void TestIntervalTimer::ticksEveryIntervalUntilDisabled()
 {
-    TTimer timer;
-    QSignalSpy ticks(&timer, &TTimer::timeout);
+    IntervalTimer timer;
+    QSignalSpy ticks(&timer, &IntervalTimer::timeout);
     timer.setInterval(30);
     timer.setEnabled(true);
     QTRY_VERIFY(ticks.count() >= 3);
@@ -110,11 +110,11 @@ void TestTTimer::ticksEveryIntervalUntilDisabled()
     QCOMPARE(ticks.count(), seen);
 }
 
-void TestTTimer::tickHandlerThatDisablesGetsOneTick()
+void TestIntervalTimer::tickHandlerThatDisablesGetsOneTick()
 {
-    TTimer timer;
+    IntervalTimer timer;
     int ticks = 0;
-    connect(&timer, &TTimer::timeout, this, [&] {
+    connect(&timer, &IntervalTimer::timeout, this, [&] {
         ++ticks;
         timer.setEnabled(false);
     });
@@ -125,14 +125,14 @@ void TestTTimer::tickHandlerThatDisablesGetsOneTick()
     QCOMPARE(ticks, 1);
 }
 
-void TestTTimer::ticksOnTime()
+void TestIntervalTimer::ticksOnTime()
 {
     // A coarse timer may fire up to 5 % early; a late one would go unnoticed
     // by the lower bound alone, so the upper one is generous but present.
-    TTimer timer;
+    IntervalTimer timer;
     QElapsedTimer clock;
     qint64 tickedAt = -1;
-    connect(&timer, &TTimer::timeout, this, [&] {
+    connect(&timer, &IntervalTimer::timeout, this, [&] {
         tickedAt = clock.elapsed();
         timer.setEnabled(false);
     });
@@ -143,10 +143,10 @@ void TestTTimer::ticksOnTime()
     QVERIFY2(tickedAt >= 2000 && tickedAt < 3000, qPrintable(QString::number(tickedAt)));
 }
 
-void TestTTimer::intervalBeyondSignedRangeIsWaitedInFull()
+void TestIntervalTimer::intervalBeyondSignedRangeIsWaitedInFull()
 {
-    TTimer timer;
-    QSignalSpy ticks(&timer, &TTimer::timeout);
+    IntervalTimer timer;
+    QSignalSpy ticks(&timer, &IntervalTimer::timeout);
     timer.setInterval(4294966296u); // -1 s, as the pause box hands it over
     timer.setEnabled(true);
     QVERIFY(timer.remainingTime() > 4294966000ms);
@@ -154,12 +154,12 @@ void TestTTimer::intervalBeyondSignedRangeIsWaitedInFull()
     QCOMPARE(ticks.count(), 0);
 }
 
-void TestTTimer::refusedCountdownThrowsAndKeepsSettings()
+void TestIntervalTimer::refusedCountdownThrowsAndKeepsSettings()
 {
-    TTimer timer;
-    QSignalSpy ticks(&timer, &TTimer::timeout);
+    IntervalTimer timer;
+    QSignalSpy ticks(&timer, &IntervalTimer::timeout);
     timer.setInterval(30);
-    TTimerTestSeam::setCountdownLimit(0);
+    IntervalTimerTestSeam::setCountdownLimit(0);
     try {
         timer.setEnabled(true);
         QFAIL("no error raised");
@@ -169,7 +169,7 @@ void TestTTimer::refusedCountdownThrowsAndKeepsSettings()
     QVERIFY(timer.enabled());
     QCOMPARE(timer.remainingTime(), -1ms);
 
-    TTimerTestSeam::setCountdownLimit(10000);
+    IntervalTimerTestSeam::setCountdownLimit(10000);
     timer.setEnabled(true); // already enabled: still no countdown
     QTest::qWait(150);
     QCOMPARE(ticks.count(), 0);
@@ -177,15 +177,15 @@ void TestTTimer::refusedCountdownThrowsAndKeepsSettings()
     QTRY_VERIFY(ticks.count() >= 1);
 }
 
-void TestTTimer::fasterClockShortensWaits()
+void TestIntervalTimer::fasterClockShortensWaits()
 {
-    TTimerTestSeam::setClockRate(100.0);
-    TTimer timer;
-    QSignalSpy ticks(&timer, &TTimer::timeout);
+    IntervalTimerTestSeam::setClockRate(100.0);
+    IntervalTimer timer;
+    QSignalSpy ticks(&timer, &IntervalTimer::timeout);
     timer.setInterval(60000);
     timer.setEnabled(true);
     QTRY_VERIFY_WITH_TIMEOUT(ticks.count() >= 1, 3000);
 }
 
-QTEST_GUILESS_MAIN(TestTTimer)
-#include "tst_TTimer.moc"
+QTEST_GUILESS_MAIN(TestIntervalTimer)
+#include "tst_IntervalTimer.moc"

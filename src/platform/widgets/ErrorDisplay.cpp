@@ -1,7 +1,7 @@
-#include "ErrorDisplay.h"
+#include "platform/widgets/ErrorDisplay.h"
 
-#include "ErrorText.h"
-#include "Failure.h"
+#include "platform/ErrorText.h"
+#include "platform/Failure.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -20,17 +20,32 @@ void show(const QString &message)
     box.exec();
 }
 
-void showCurrentException() noexcept
+namespace {
+
+QString currentExceptionMessage() noexcept
 {
     try {
         throw;
     } catch (const Failure &failure) {
-        show(failure.message());
+        return failure.message();
     } catch (const std::exception &error) {
-        show(QString::fromLocal8Bit(error.what()));
+        return QString::fromLocal8Bit(error.what());
     } catch (...) {
-        show(QString());
+        return QString();
     }
+}
+
+} // namespace
+
+void showCurrentException() noexcept
+{
+    show(currentExceptionMessage());
+}
+
+void logCurrentException() noexcept
+{
+    qWarning().noquote() << QCoreApplication::applicationName() + u':'
+                         << errorBoxText(currentExceptionMessage());
 }
 
 } // namespace ErrorDisplay

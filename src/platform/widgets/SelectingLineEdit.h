@@ -4,7 +4,7 @@
 
 // A single-line edit box whose whole text is selected when it gets the focus
 // from the keyboard or from the window's activation, not from a mouse click.
-class TEdit : public QLineEdit
+class SelectingLineEdit : public QLineEdit
 {
     Q_OBJECT
 public:

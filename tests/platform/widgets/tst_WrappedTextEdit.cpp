@@ -1,4 +1,4 @@
-#include "TMemo.h"
+#include "platform/widgets/WrappedTextEdit.h"
 
 #include <QApplication>
 #include <QPlainTextDocumentLayout>
@@ -8,7 +8,7 @@
 namespace {
 
 // The display lines as the editor itself wraps them, block by block.
-QStringList editorDisplayLines(TMemo &memo)
+QStringList editorDisplayLines(WrappedTextEdit &memo)
 {
     auto *layout = qobject_cast<QPlainTextDocumentLayout *>(memo.document()->documentLayout());
     QStringList lines;
@@ -24,7 +24,7 @@ QStringList editorDisplayLines(TMemo &memo)
     return lines;
 }
 
-void compareWithEditor(TMemo &memo)
+void compareWithEditor(WrappedTextEdit &memo)
 {
     const QStringList expected = editorDisplayLines(memo);
     QCOMPARE(memo.lineCount(), expected.size());
@@ -48,7 +48,7 @@ QString longList(int lines)
 
 } // namespace
 
-class TestTMemo : public QObject
+class TestWrappedTextEdit : public QObject
 {
     Q_OBJECT
 private slots:
@@ -59,7 +59,7 @@ private slots:
     void lineIsCutAt4096Bytes();
 };
 
-void TestTMemo::countsShortLists_data()
+void TestWrappedTextEdit::countsShortLists_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("count");
@@ -72,10 +72,10 @@ void TestTMemo::countsShortLists_data()
     QTest::newRow("blank lines at the end count but one") << "a\n\n" << 2;
 }
 
-void TestTMemo::countsShortLists()
+void TestWrappedTextEdit::countsShortLists()
 {
     QFETCH(QString, text);
-    TMemo memo;
+    WrappedTextEdit memo;
     memo.resize(473, 73);
     memo.show();
     memo.setText(text);
@@ -84,9 +84,9 @@ void TestTMemo::countsShortLists()
     QCOMPARE(memo.line(-1), QByteArray());
 }
 
-void TestTMemo::longListMatchesTheEditorsOwnWrapping()
+void TestWrappedTextEdit::longListMatchesTheEditorsOwnWrapping()
 {
-    TMemo memo;
+    WrappedTextEdit memo;
     memo.resize(473, 73);
     memo.show();
     memo.setText(longList(20000));
@@ -94,9 +94,9 @@ void TestTMemo::longListMatchesTheEditorsOwnWrapping()
     compareWithEditor(memo);
 }
 
-void TestTMemo::followsResizeAndEdits()
+void TestWrappedTextEdit::followsResizeAndEdits()
 {
-    TMemo memo;
+    WrappedTextEdit memo;
     memo.resize(473, 73);
     memo.show();
     memo.setText(longList(3000));
@@ -115,9 +115,9 @@ void TestTMemo::followsResizeAndEdits()
     compareWithEditor(memo);
 }
 
-void TestTMemo::lineIsCutAt4096Bytes()
+void TestWrappedTextEdit::lineIsCutAt4096Bytes()
 {
-    TMemo memo;
+    WrappedTextEdit memo;
     memo.resize(200000, 73);
     memo.show();
     memo.setText(QString(3000, u'a') + QString(1000, QChar(0x7F51))); // 3000 + 3 x 1000 bytes
@@ -127,5 +127,5 @@ void TestTMemo::lineIsCutAt4096Bytes()
     QVERIFY(line.endsWith(QStringLiteral("网").toUtf8()));
 }
 
-QTEST_MAIN(TestTMemo)
-#include "tst_TMemo.moc"
+QTEST_MAIN(TestWrappedTextEdit)
+#include "tst_WrappedTextEdit.moc"

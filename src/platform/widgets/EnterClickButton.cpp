@@ -1,8 +1,8 @@
-#include "TButton.h"
+#include "platform/widgets/EnterClickButton.h"
 
 #include <QKeyEvent>
 
-void TButton::keyPressEvent(QKeyEvent *event)
+void EnterClickButton::keyPressEvent(QKeyEvent *event)
 {
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
     const auto modifiers = event->modifiers() & ~Qt::KeypadModifier;

@@ -1,8 +1,8 @@
-#include "TEdit.h"
+#include "platform/widgets/SelectingLineEdit.h"
 
 #include <QFocusEvent>
 
-void TEdit::focusInEvent(QFocusEvent *event)
+void SelectingLineEdit::focusInEvent(QFocusEvent *event)
 {
     QLineEdit::focusInEvent(event);
     if (event->reason() != Qt::MouseFocusReason && event->reason() != Qt::PopupFocusReason)

@@ -1,25 +1,25 @@
-#include "TTimer.h"
+#include "platform/IntervalTimer.h"
 
-#include "Failure.h"
+#include "platform/Failure.h"
 
 #include <algorithm>
 
 using namespace std::chrono;
 
-TTimer::TTimer(QObject *parent) : QObject(parent)
+IntervalTimer::IntervalTimer(QObject *parent) : QObject(parent)
 {
     m_step.setSingleShot(true);
     m_step.setTimerType(Qt::PreciseTimer);
-    connect(&m_step, &QTimer::timeout, this, &TTimer::onStep);
+    connect(&m_step, &QTimer::timeout, this, &IntervalTimer::onStep);
 }
 
-TTimer::~TTimer()
+IntervalTimer::~IntervalTimer()
 {
     if (m_holdsCountdown)
         --s_countdownsInUse;
 }
 
-void TTimer::setInterval(quint32 milliseconds)
+void IntervalTimer::setInterval(quint32 milliseconds)
 {
     if (milliseconds == m_interval)
         return;
@@ -27,7 +27,7 @@ void TTimer::setInterval(quint32 milliseconds)
     updateCountdown();
 }
 
-void TTimer::setEnabled(bool enabled)
+void IntervalTimer::setEnabled(bool enabled)
 {
     if (enabled == m_enabled)
         return;
@@ -35,7 +35,7 @@ void TTimer::setEnabled(bool enabled)
     updateCountdown();
 }
 
-milliseconds TTimer::remainingTime() const
+milliseconds IntervalTimer::remainingTime() const
 {
     if (!m_holdsCountdown)
         return milliseconds(-1);
@@ -43,7 +43,7 @@ milliseconds TTimer::remainingTime() const
     return std::max(left, milliseconds(0));
 }
 
-void TTimer::updateCountdown()
+void IntervalTimer::updateCountdown()
 {
     m_step.stop();
     if (m_holdsCountdown) {
@@ -60,19 +60,19 @@ void TTimer::updateCountdown()
     armFor(period());
 }
 
-TTimer::Clock::duration TTimer::period() const
+IntervalTimer::Clock::duration IntervalTimer::period() const
 {
     return duration_cast<Clock::duration>(milliseconds(m_interval) / s_clockRate);
 }
 
-void TTimer::armFor(Clock::duration wait)
+void IntervalTimer::armFor(Clock::duration wait)
 {
     // QTimer takes a signed 32-bit count of milliseconds; longer waits go in steps.
     constexpr milliseconds longestStep{24 * 60 * 60 * 1000};
     m_step.start(std::clamp(ceil<milliseconds>(wait), milliseconds(0), longestStep));
 }
 
-void TTimer::onStep()
+void IntervalTimer::onStep()
 {
     const auto left = m_deadline - Clock::now();
     if (left > Clock::duration::zero()) {

@@ -1,8 +1,9 @@
-#include "BrowserPane.h"
+#include "browsing/pane/BrowserPane.h"
 
-#include "BrowserProfile.h"
-#include "Failure.h"
-#include "WebPage.h"
+#include "browsing/PaneAddress.h"
+#include "browsing/pane/BrowserProfile.h"
+#include "browsing/pane/WebPage.h"
+#include "platform/Failure.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -45,15 +46,17 @@ BrowserPane::BrowserPane(QWidget *parent) : QWebEngineView(parent)
         throw Failure(QStringLiteral("Cannot create the browser: it does not run as root with its "
                                      "sandbox on; start the program as an ordinary user"));
     setPage(new WebPage(browserProfile(), this));
-    connect(page(), &QWebEnginePage::loadFinished, this, [this] { emit DocumentComplete(); });
+    connect(page(), &QWebEnginePage::loadStarted, &m_deadline, &LoadDeadline::loadStarted);
+    connect(page(), &QWebEnginePage::loadFinished, &m_deadline, &LoadDeadline::loadFinished);
+    // What the page has shown so far stays in view.
+    connect(&m_deadline, &LoadDeadline::overrun, this, &QWebEngineView::stop);
+    connect(&m_deadline, &LoadDeadline::ended, this, &BrowserPane::loadEnded);
     connect(page(), &QWebEnginePage::urlChanged, this, &BrowserPane::onUrlChanged);
 }
 
-void BrowserPane::Navigate(const QString &address)
+void BrowserPane::openAddress(const QString &text)
 {
-    QUrl target = QUrl::fromUserInput(address);
-    if (!target.isValid())
-        target = QUrl(QStringLiteral("about:blank"));
+    const QUrl target = paneAddress(text);
     // The engine takes another fragment of the page shown for a move within
     // that page: nothing is fetched and no load is reported. Such an address
     // is fetched again once the engine has moved to it.

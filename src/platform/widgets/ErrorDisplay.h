@@ -26,4 +26,19 @@ template <typename Handler> bool guard(Handler &&handler) noexcept
     }
 }
 
+// Where no box may come up (the session is ending): the message goes to the
+// standard error output instead.
+void logCurrentException() noexcept;
+
+template <typename Handler> bool guardQuietly(Handler &&handler) noexcept
+{
+    try {
+        handler();
+        return true;
+    } catch (...) {
+        logCurrentException();
+        return false;
+    }
+}
+
 } // namespace ErrorDisplay

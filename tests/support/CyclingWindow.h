@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Unit1.h"
+#include "main/Unit1.h"
 
 class BrowserPane;
 class LocalHttpServer;

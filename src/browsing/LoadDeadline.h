@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QObject>
+#include <QTimer>
+
+#include <chrono>
+
+// Bounds every top-level load in time, so that a page that never arrives, or
+// one whose images or scripts come from a host that hangs, cannot hold up
+// whoever waits for the page for ever. A load that has not finished within the
+// limit is given up: the engine is told to stop it, as a browser's Stop button
+// does, and it counts as ended. Each load ends exactly once; what the engine
+// reports later about a load given up is dropped.
+class LoadDeadline : public QObject
+{
+    Q_OBJECT
+public:
+    static constexpr std::chrono::seconds defaultLimit{60};
+
+    explicit LoadDeadline(QObject *parent = nullptr);
+
+    // Zero means no limit. A new limit applies from the next load on.
+    void setLimit(std::chrono::milliseconds limit) { m_limit = limit; }
+    std::chrono::milliseconds limit() const { return m_limit; }
+
+    // What the engine reports of the top-level document.
+    void loadStarted();
+    void loadFinished();
+
+signals:
+    void overrun(); // stop the load: the limit has passed
+    void ended();   // once per load, finished or given up
+
+private:
+    void onLimitReached();
+
+    enum class State { Idle, Loading, GivenUp };
+    State m_state = State::Idle;
+    std::chrono::milliseconds m_limit = defaultLimit;
+    QTimer m_timer;
+};

@@ -1,6 +1,0 @@
-#include "WebPage.h"
-
-QWebEnginePage *WebPage::createWindow(WebWindowType)
-{
-    return this;
-}

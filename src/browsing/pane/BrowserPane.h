@@ -1,0 +1,33 @@
+#pragma once
+
+#include "browsing/LoadDeadline.h"
+
+#include <QWebEngineView>
+
+#include <chrono>
+
+// The browser pane: opens an address and reports the end of every top-level
+// load exactly once, failed loads and loads given up after the time limit
+// included, so that whoever waits for a page never waits for ever.
+class BrowserPane : public QWebEngineView
+{
+    Q_OBJECT
+public:
+    // Throws Failure when the browser engine cannot be started.
+    explicit BrowserPane(QWidget *parent = nullptr);
+
+    // Opens the address for `text` (see paneAddress()).
+    void openAddress(const QString &text);
+
+    // How long a load may take before it is given up; zero for no limit.
+    void setLoadTimeLimit(std::chrono::milliseconds limit) { m_deadline.setLimit(limit); }
+
+signals:
+    void loadEnded();
+
+private:
+    void onUrlChanged(const QUrl &shown);
+
+    LoadDeadline m_deadline;
+    QUrl m_reloadWhenShown;
+};

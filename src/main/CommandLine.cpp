@@ -1,0 +1,80 @@
+#include "main/CommandLine.h"
+
+#include "browsing/LoadDeadline.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+
+namespace {
+
+const QString engineArguments = QStringLiteral("--webEngineArgs");
+
+QStringList ownArguments(const QStringList &arguments)
+{
+    const qsizetype engineStart = arguments.indexOf(engineArguments);
+    return engineStart < 0 ? arguments : arguments.first(engineStart);
+}
+
+} // namespace
+
+CommandLine readCommandLine(const QStringList &arguments)
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral(
+        "挂论坛工具: opens a list of forum pages again and again in a browser pane, to keep "
+        "them in use.\nThe list is kept in my.ini beside the program."));
+    const QCommandLineOption help = parser.addHelpOption();
+    const QCommandLineOption version = parser.addVersionOption();
+    const QCommandLineOption start(
+        QStringLiteral("start"),
+        QStringLiteral("Start walking the list once the window is up, as the Start button does."));
+    const QCommandLineOption loadTimeout(
+        QStringLiteral("load-timeout"),
+        QStringLiteral("Give up a page that has not finished loading after this many seconds "
+                       "and go on with the list; 0 waits for ever. Default: %1.")
+            .arg(LoadDeadline::defaultLimit.count()),
+        QStringLiteral("seconds"), QString::number(LoadDeadline::defaultLimit.count()));
+    parser.addOptions({start, loadTimeout});
+
+    CommandLine result;
+    if (!parser.parse(ownArguments(arguments))) {
+        result.output = parser.errorText() + u'\n';
+        result.isError = true;
+        return result;
+    }
+    if (parser.isSet(help)) {
+        result.output = parser.helpText();
+        return result;
+    }
+    if (parser.isSet(version)) {
+        result.output = QCoreApplication::applicationName() + u' ' +
+                        QCoreApplication::applicationVersion() + u'\n';
+        return result;
+    }
+    if (!parser.positionalArguments().isEmpty()) {
+        result.output =
+            QStringLiteral("Unexpected argument '%1'.\n").arg(parser.positionalArguments().first());
+        result.isError = true;
+        return result;
+    }
+    bool isNumber = false;
+    const int seconds = parser.value(loadTimeout).toInt(&isNumber);
+    if (!isNumber || seconds < 0) {
+        result.output = QStringLiteral("--load-timeout takes a whole number of seconds, 0 or "
+                                       "more, not '%1'.\n")
+                            .arg(parser.value(loadTimeout));
+        result.isError = true;
+        return result;
+    }
+    result.options = StartOptions{parser.isSet(start), std::chrono::seconds(seconds)};
+    return result;
+}
+
+bool asksForHelpOrVersion(const QStringList &arguments)
+{
+    for (const QString &argument : ownArguments(arguments))
+        if (argument == u"-h" || argument == u"--help" || argument == u"--help-all" ||
+            argument == u"-v" || argument == u"--version")
+            return true;
+    return false;
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <chrono>
+#include <optional>
+
+// What the program is asked to do on its command line.
+struct StartOptions
+{
+    bool startCycle = false; // --start: as if Start were pressed once the window is up
+    std::chrono::milliseconds loadTimeLimit;
+};
+
+// The outcome of reading the command line: options to start with, or a text
+// to print (help, version, or what is wrong) and the exit code to end with.
+struct CommandLine
+{
+    std::optional<StartOptions> options;
+    QString output;
+    bool isError = false;
+};
+
+// `arguments` as the program received them, program name first. Engine flags
+// after "--webEngineArgs" are the engine's and are not read here.
+CommandLine readCommandLine(const QStringList &arguments);
+
+// Whether the arguments ask only for help or the version, which needs no
+// display: then readCommandLine() can be answered before the GUI starts.
+bool asksForHelpOrVersion(const QStringList &arguments);

@@ -1,0 +1,110 @@
+#include "main/CommandLine.h"
+#include "main/Startup.h"
+
+#include <QCoreApplication>
+#include <QProcess>
+#include <QTest>
+
+using namespace std::chrono_literals;
+
+class TestCommandLine : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void options_data();
+    void options();
+    void wrongOptions_data();
+    void wrongOptions();
+    void helpAndVersion();
+    void helpAndVersionNeedNoDisplay();
+};
+
+void TestCommandLine::initTestCase()
+{
+    prepareApplicationIdentity();
+}
+
+void TestCommandLine::options_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<bool>("startCycle");
+    QTest::addColumn<int>("loadTimeLimitSeconds");
+    QTest::newRow("none") << QStringList() << false << 60;
+    QTest::newRow("start") << QStringList{"--start"} << true << 60;
+    QTest::newRow("load timeout") << QStringList{"--load-timeout", "5"} << false << 5;
+    QTest::newRow("load timeout with =") << QStringList{"--load-timeout=120"} << false << 120;
+    QTest::newRow("no load timeout") << QStringList{"--load-timeout", "0", "--start"} << true << 0;
+    QTest::newRow("engine flags are the engine's")
+        << QStringList{"--start", "--webEngineArgs", "--remote-debugging-port=0"} << true << 60;
+}
+
+void TestCommandLine::options()
+{
+    QFETCH(QStringList, arguments);
+    const CommandLine read = readCommandLine(QStringList{"forumkeeper"} + arguments);
+    QVERIFY2(read.options, qPrintable(read.output));
+    QTEST(read.options->startCycle, "startCycle");
+    QFETCH(int, loadTimeLimitSeconds);
+    QCOMPARE(read.options->loadTimeLimit, std::chrono::seconds(loadTimeLimitSeconds));
+}
+
+void TestCommandLine::wrongOptions_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("says");
+    QTest::newRow("unknown option") << QStringList{"--bogus"} << "bogus";
+    QTest::newRow("not a number") << QStringList{"--load-timeout", "soon"} << "soon";
+    QTest::newRow("negative") << QStringList{"--load-timeout", "-5"} << "-5";
+    QTest::newRow("missing value") << QStringList{"--load-timeout"} << "load-timeout";
+    QTest::newRow("an argument") << QStringList{"http://a.example/"} << "http://a.example/";
+}
+
+void TestCommandLine::wrongOptions()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, says);
+    const CommandLine read = readCommandLine(QStringList{"forumkeeper"} + arguments);
+    QVERIFY(!read.options);
+    QVERIFY(read.isError);
+    QVERIFY2(read.output.contains(says), qPrintable(read.output));
+}
+
+void TestCommandLine::helpAndVersion()
+{
+    const CommandLine help = readCommandLine({"forumkeeper", "--help"});
+    QVERIFY(!help.options && !help.isError);
+    for (const char *option : {"--start", "--load-timeout <seconds>", "--version", "my.ini"})
+        QVERIFY2(help.output.contains(QLatin1String(option)), option);
+    QVERIFY(asksForHelpOrVersion({"forumkeeper", "--start", "-h"}));
+    QVERIFY(!asksForHelpOrVersion({"forumkeeper", "--start", "--webEngineArgs", "--help"}));
+
+    const CommandLine version = readCommandLine({"forumkeeper", "--version"});
+    QVERIFY(!version.options && !version.isError);
+    QCOMPARE(version.output, QCoreApplication::applicationName() + u' ' +
+                                 QCoreApplication::applicationVersion() + u'\n');
+    QVERIFY(!QCoreApplication::applicationVersion().isEmpty());
+}
+
+void TestCommandLine::helpAndVersionNeedNoDisplay()
+{
+    QProcess program;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        environment.remove(name);
+    program.setProcessEnvironment(environment);
+    for (const char *option : {"--help", "--version"}) {
+        program.start(FORUMKEEPER_EXECUTABLE, {QString::fromLatin1(option)});
+        QVERIFY(program.waitForFinished(30000));
+        QCOMPARE(program.exitCode(), 0);
+        QVERIFY(program.readAllStandardOutput().contains("forumkeeper"));
+    }
+    program.setProcessEnvironment(QProcessEnvironment::systemEnvironment());
+    program.start(FORUMKEEPER_EXECUTABLE, {"--load-timeout", "never"});
+    QVERIFY(program.waitForFinished(30000));
+    QCOMPARE(program.exitCode(), 1);
+    QVERIFY(program.readAllStandardError().contains("never"));
+}
+
+QTEST_GUILESS_MAIN(TestCommandLine)
+#include "tst_CommandLine.moc"

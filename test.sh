@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Sets up what is missing, builds, and runs the whole test suite.
+# Sets up what is missing, builds, and runs the whole test suite. Arguments go
+# to ctest: ./test.sh -L unit runs the plain tests only (labels: unit, engine,
+# soak).
 set -euo pipefail
 cd "$(dirname "$0")"
 tools/setup.sh
-cd build
-ctest --output-on-failure --timeout 600 "$@"
+ctest --preset default "$@"

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Installs what building, running and testing need on Debian 12 (only what
-# is missing), then configures and builds into build/.
+# is missing), then configures and builds a CMake preset (default: "default",
+# into build/; "sanitize" builds into build-sanitize/).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+preset=${1:-default}
 
 packages=(
     build-essential cmake
@@ -10,6 +12,8 @@ packages=(
     libgl-dev
     xvfb xauth           # a virtual display where there is no real one
     fonts-wqy-microhei   # the Chinese captions
+    locales              # the tests make a GBK locale
+    desktop-file-utils appstream # the tests validate the menu entry and metainfo
 )
 missing=()
 for package in "${packages[@]}"; do
@@ -24,5 +28,5 @@ if ((${#missing[@]})); then
     DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q --no-install-recommends "${missing[@]}"
 fi
 
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
-cmake --build build -j"$(nproc)"
+cmake --preset "$preset" >/dev/null
+cmake --build --preset "$preset" -j"$(nproc)"

@@ -27,7 +27,14 @@ void LoadDeadline::loadFinished()
 
 void LoadDeadline::onLimitReached()
 {
+    if (m_state == State::Loading) {
+        // The load ends with the engine's report of the stop, so that the
+        // report cannot be taken for the end of whatever is opened next.
+        m_state = State::Stopping;
+        m_timer.start(stopGrace);
+        emit overrun();
+        return;
+    }
     m_state = State::GivenUp;
-    emit overrun();
     emit ended();
 }

@@ -9,13 +9,16 @@
 // one whose images or scripts come from a host that hangs, cannot hold up
 // whoever waits for the page for ever. A load that has not finished within the
 // limit is given up: the engine is told to stop it, as a browser's Stop button
-// does, and it counts as ended. Each load ends exactly once; what the engine
-// reports later about a load given up is dropped.
+// does, and the load ends when the engine reports it stopped, or a little later
+// if it never does. Each load ends exactly once; what the engine reports later
+// about a load given up is dropped.
 class LoadDeadline : public QObject
 {
     Q_OBJECT
 public:
     static constexpr std::chrono::seconds defaultLimit{60};
+    // How long a stopped load may take to report that it stopped.
+    static constexpr std::chrono::seconds stopGrace{2};
 
     explicit LoadDeadline(QObject *parent = nullptr);
 
@@ -34,7 +37,7 @@ signals:
 private:
     void onLimitReached();
 
-    enum class State { Idle, Loading, GivenUp };
+    enum class State { Idle, Loading, Stopping, GivenUp };
     State m_state = State::Idle;
     std::chrono::milliseconds m_limit = defaultLimit;
     QTimer m_timer;

@@ -17,7 +17,8 @@ private slots:
 void TestLoadDeadline::endsEachLoadOnce_data()
 {
     // Steps: "start" and "finish" as the engine reports them, "wait <ms>".
-    // Events: "overrun" and "ended" as emitted, in order. The limit is 300 ms.
+    // Events: "overrun" and "ended" as emitted, in order. A stopped load may
+    // take two seconds to report the stop.
     QTest::addColumn<int>("limitMs");
     QTest::addColumn<QString>("steps");
     QTest::addColumn<QString>("events");
@@ -25,11 +26,15 @@ void TestLoadDeadline::endsEachLoadOnce_data()
                                       << "ended";
     QTest::newRow("slow but in time") << 300 << "start,wait 200,finish,wait 500"
                                       << "ended";
-    QTest::newRow("never finishes") << 300 << "start,wait 600"
-                                    << "overrun,ended";
-    QTest::newRow("engine catches up late") << 300 << "start,wait 600,finish,finish"
-                                            << "overrun,ended";
-    QTest::newRow("next load after one given up")
+    QTest::newRow("stopped at the limit") << 300 << "start,wait 600"
+                                          << "overrun";
+    QTest::newRow("the engine reports the stop") << 300 << "start,wait 600,finish,wait 2500"
+                                                 << "overrun,ended";
+    QTest::newRow("the engine never reports the stop") << 300 << "start,wait 2600"
+                                                       << "overrun,ended";
+    QTest::newRow("the engine reports it too late") << 300 << "start,wait 2600,finish,finish"
+                                                    << "overrun,ended";
+    QTest::newRow("next load after one stopped")
         << 300 << "start,wait 600,finish,start,wait 50,finish"
         << "overrun,ended,ended";
     QTest::newRow("a newer load restarts the limit")

@@ -1,0 +1,79 @@
+#!/usr/bin/env bash
+# Installs forumkeeper for the current user, or removes it again.
+#
+#   tools/install.sh [--prefix DIR] [--autostart]   build and install
+#   tools/install.sh [--prefix DIR] --uninstall     remove; the list (my.ini) stays
+#
+# The program goes into a folder the user owns (default ~/.local/opt/forumkeeper),
+# because it keeps its list, my.ini, beside itself. A menu entry, the icon and
+# the AppStream metainfo go where the XDG rules say; --autostart adds a login
+# entry that starts the program with --start, so the list is walked again
+# after a reboot.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+id=io.github.quillfen.forumkeeper
+prefix="$HOME/.local/opt/forumkeeper"
+program=""    # an already built program to install, instead of building one
+autostart=false
+uninstall=false
+while (($#)); do
+    case "$1" in
+    --prefix) prefix="$2"; shift ;;
+    --program) program="$2"; shift ;;
+    --autostart) autostart=true ;;
+    --uninstall) uninstall=true ;;
+    -h | --help) sed -n '2,11s/^# \{0,1\}//p' "$0"; exit 0 ;;
+    *) echo "install.sh: unknown option $1 (see --help)" >&2; exit 2 ;;
+    esac
+    shift
+done
+
+data="${XDG_DATA_HOME:-$HOME/.local/share}"
+config="${XDG_CONFIG_HOME:-$HOME/.config}"
+desktop_entry="$data/applications/$id.desktop"
+icon="$data/icons/hicolor/scalable/apps/$id.svg"
+metainfo="$data/metainfo/$id.metainfo.xml"
+login_entry="$config/autostart/$id.desktop"
+
+# Menus pick up new entries by themselves; an icon cache that is already
+# there is brought up to date, none is made.
+refresh_icon_cache() {
+    if [ -f "$data/icons/hicolor/icon-theme.cache" ] && command -v gtk-update-icon-cache >/dev/null; then
+        gtk-update-icon-cache -q -t "$data/icons/hicolor" || true
+    fi
+}
+
+if $uninstall; then
+    rm -f "$prefix/forumkeeper" "$desktop_entry" "$icon" "$metainfo" "$login_entry"
+    rmdir "$prefix" 2>/dev/null || true # kept while my.ini is in it
+    refresh_icon_cache
+    echo "forumkeeper removed.${prefix:+ Its list, if any, stays in $prefix/my.ini.}"
+    exit 0
+fi
+
+if [ -z "$program" ]; then
+    tools/setup.sh
+    program=build/forumkeeper
+fi
+
+# Exec= quoting: the path in double quotes; \ " ` $ escaped for the quotes and
+# the backslashes once more for the entry's string; % doubled.
+exec_line=$(printf '%s' "$prefix/forumkeeper" | sed 's/%/%%/g; s/[\\"`$]/\\\\&/g')
+exec_line="\"$exec_line\""
+shopt -u patsub_replacement 2>/dev/null || true # "&" in a path is just "&"
+template=$(<"data/$id.desktop.in")
+
+install -d "$prefix" "$(dirname "$desktop_entry")" "$(dirname "$icon")" "$(dirname "$metainfo")"
+install -m 755 "$program" "$prefix/forumkeeper"
+install -m 644 src/main/forumkeeper.svg "$icon"
+install -m 644 "data/$id.metainfo.xml" "$metainfo"
+printf '%s\n' "${template//@EXEC@/$exec_line}" >"$desktop_entry"
+if $autostart; then
+    install -d "$(dirname "$login_entry")"
+    printf '%s\n' "${template//@EXEC@/$exec_line --start}" >"$login_entry"
+fi
+refresh_icon_cache
+echo "forumkeeper installed in $prefix, with a menu entry."
+$autostart && echo "It starts at login and begins walking its list (--start)."
+echo "Remove it with: tools/install.sh --uninstall${prefix:+ --prefix \"$prefix\"}"

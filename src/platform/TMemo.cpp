@@ -2,7 +2,33 @@
 
 #include "CodePage.h"
 
+#include <QElapsedTimer>
 #include <QTextBlock>
+
+namespace {
+
+// Enough for the lines in view and a good way beyond; a text up to this long
+// goes into the document at once.
+constexpr qsizetype firstPartChars = 64 * 1024;
+// Short enough that the insertion and the editor's update after it stay
+// well under the time a user would notice.
+constexpr qsizetype pieceChars = 16 * 1024;
+constexpr qint64 sliceNs = 12'000'000;
+
+// Characters other than LF that the document also takes as line breaks; a
+// text with any of them goes in at once, as then text() could not simply
+// hand back what is still to be taken in.
+bool hasOtherBreaks(const QString &text)
+{
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u == u'\r' || u == QChar::ParagraphSeparator || u == 0xFDD0 || u == 0xFDD1)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
 
 TMemo::TMemo(QWidget *parent) : QPlainTextEdit(parent), m_lines(document())
 {
@@ -11,6 +37,9 @@ TMemo::TMemo(QWidget *parent) : QPlainTextEdit(parent), m_lines(document())
     setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_slices.setSingleShot(true);
+    connect(&m_slices, &QTimer::timeout, this, [this] { takeInRest(sliceNs); });
+    connect(document(), &QTextDocument::contentsChange, this, &TMemo::onContentsChange);
 }
 
 void TMemo::updateLineGeometry()
@@ -22,6 +51,7 @@ void TMemo::updateLineGeometry()
 
 int TMemo::lineCount()
 {
+    finishTakingIn();
     updateLineGeometry();
     const int lines = m_lines.count();
     return document()->lastBlock().text().isEmpty() ? lines - 1 : lines;
@@ -30,6 +60,7 @@ int TMemo::lineCount()
 QByteArray TMemo::line(int index)
 {
     constexpr qsizetype maxLineBytes = 4096;
+    finishTakingIn();
     updateLineGeometry();
     const CodePage &codePage = CodePage::ansi();
     return codePage.leftBytes(codePage.fromUnicode(m_lines.text(index)), maxLineBytes);
@@ -38,10 +69,122 @@ QByteArray TMemo::line(int index)
 QString TMemo::text() const
 {
     // Raw text: toPlainText() would turn non-breaking spaces into blanks.
-    return document()->toRawText().replace(QChar::ParagraphSeparator, u'\n');
+    QString text = document()->toRawText().replace(QChar::ParagraphSeparator, u'\n');
+    if (!m_pending.isNull())
+        text += QStringView(m_pending).sliced(m_takenIn);
+    return text;
 }
 
 void TMemo::setText(const QString &text)
 {
-    setPlainText(text);
+    m_pending.clear();
+    m_slices.stop();
+    qsizetype firstPart = text.size();
+    if (text.size() > firstPartChars && !hasOtherBreaks(text))
+        firstPart = text.indexOf(u'\n', firstPartChars);
+    if (firstPart < 0 || firstPart == text.size()) {
+        setPlainText(text);
+    } else {
+        setPlainText(text.first(firstPart));
+        m_pending = text;
+        m_takenIn = firstPart;
+        m_slices.start(0);
+    }
+    updateLineGeometry();
+}
+
+bool TMemo::hasPendingWork() const
+{
+    return !m_pending.isNull() || m_lines.hasPendingWork();
+}
+
+void TMemo::takeInRest(qint64 budgetNs)
+{
+    if (m_pending.isNull())
+        return;
+    // As setPlainText() left them: nothing to undo, and not modified.
+    QTextDocument *doc = document();
+    const bool modified = doc->isModified();
+    const bool undoRedo = doc->isUndoRedoEnabled();
+    doc->setUndoRedoEnabled(false);
+    m_takingIn = true;
+    QTextCursor end(doc);
+    end.movePosition(QTextCursor::End);
+    end.beginEditBlock();
+    QElapsedTimer clock;
+    clock.start();
+    do {
+        qsizetype next = m_pending.indexOf(u'\n', m_takenIn + pieceChars);
+        if (next < 0)
+            next = m_pending.size();
+        end.insertText(m_pending.sliced(m_takenIn, next - m_takenIn));
+        m_takenIn = next;
+    } while (m_takenIn < m_pending.size() && (budgetNs < 0 || clock.nsecsElapsed() < budgetNs));
+    end.endEditBlock();
+    m_takingIn = false;
+    doc->setUndoRedoEnabled(undoRedo);
+    doc->setModified(modified);
+    if (m_takenIn < m_pending.size())
+        m_slices.start(0);
+    else
+        m_pending = QString();
+}
+
+void TMemo::finishTakingIn()
+{
+    m_slices.stop();
+    takeInRest(-1);
+}
+
+void TMemo::onContentsChange(int position, int /*charsRemoved*/, int charsAdded)
+{
+    // A text set some other way replaces the one still being taken in.
+    if (!m_takingIn && !m_pending.isNull() && position == 0 &&
+        charsAdded >= document()->characterCount() - 1) {
+        m_pending = QString();
+        m_slices.stop();
+    }
+}
+
+bool TMemo::event(QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::ShortcutOverride:
+    case QEvent::KeyPress:
+    case QEvent::InputMethod:
+        finishTakingIn();
+        break;
+    default:
+        break;
+    }
+    return QPlainTextEdit::event(event);
+}
+
+bool TMemo::viewportEvent(QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::ContextMenu:
+    case QEvent::DragEnter:
+    case QEvent::Drop:
+        finishTakingIn();
+        break;
+    default:
+        break;
+    }
+    return QPlainTextEdit::viewportEvent(event);
+}
+
+void TMemo::resizeEvent(QResizeEvent *event)
+{
+    QPlainTextEdit::resizeEvent(event);
+    updateLineGeometry();
+}
+
+void TMemo::changeEvent(QEvent *event)
+{
+    QPlainTextEdit::changeEvent(event);
+    if (event->type() == QEvent::FontChange)
+        updateLineGeometry();
 }

@@ -4,25 +4,26 @@
 
 namespace {
 
-// Every line break becomes CR LF; lead byte and trail byte travel as a pair.
+// Every line break becomes LF; lead byte and trail byte travel as a pair, so
+// a CR or LF after a lead byte stays as it is.
 QByteArray normaliseLineBreaks(QByteArrayView bytes, const CodePage &codePage)
 {
-    QByteArray result;
-    result.reserve(bytes.size() + bytes.size() / 8);
+    QByteArray result(bytes.size(), Qt::Uninitialized); // never longer than the bytes
+    char *out = result.data();
     for (qsizetype i = 0; i < bytes.size(); ++i) {
         const char byte = bytes[i];
         if (codePage.isLeadByte(static_cast<uchar>(byte)) && i + 1 < bytes.size()) {
-            result.append(byte).append(bytes[++i]);
+            *out++ = byte;
+            *out++ = bytes[++i];
         } else if (byte == '\r') {
-            result.append("\r\n");
+            *out++ = '\n';
             if (i + 1 < bytes.size() && bytes[i + 1] == '\n')
                 ++i;
-        } else if (byte == '\n') {
-            result.append("\r\n");
         } else {
-            result.append(byte);
+            *out++ = byte;
         }
     }
+    result.truncate(out - result.data());
     return result;
 }
 
@@ -33,14 +34,18 @@ QString listTextFromFile(const QByteArray &fileBytes, const CodePage &codePage)
     const qsizetype nul = fileBytes.indexOf('\0');
     const QByteArray normalised = normaliseLineBreaks(
         QByteArrayView(fileBytes).first(nul < 0 ? fileBytes.size() : nul), codePage);
-    QString text = codePage.toUnicode(normalised);
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    return text;
+    return codePage.toUnicode(normalised);
 }
 
 QByteArray listFileBytes(const QString &text, const CodePage &codePage)
 {
-    QByteArray bytes = codePage.fromUnicode(text);
-    bytes.replace("\n", "\r\n");
+    const QByteArray lines = codePage.fromUnicode(text);
+    QByteArray bytes(lines.size() + lines.count('\n'), Qt::Uninitialized);
+    char *out = bytes.data();
+    for (const char byte : lines) {
+        if (byte == '\n')
+            *out++ = '\r';
+        *out++ = byte;
+    }
     return bytes;
 }

@@ -37,5 +37,6 @@ private:
 
     QByteArray m_charset;
     bool m_utf8 = false;
+    bool m_keepsAscii = false; // bytes 0x00..0x7F are the same characters, each on its own
     std::array<bool, 256> m_leadBytes{};
 };

@@ -11,12 +11,12 @@
 namespace {
 
 // Short enough that typing and painting never wait noticeably behind it.
-constexpr qint64 sliceNs = 12'000'000;
+constexpr qint64 sliceNs = 10'000'000;
 
-// Kerning and shaping move glyphs by far less than this, so a block whose
-// summed advances stay inside the margin cannot wrap.
-constexpr qreal shapingAllowance = 1.1;
-constexpr qreal roundingAllowance = 2;
+// Kerning and shaping move glyphs by far less than this, and the overhang of
+// the last glyph, which the line breaking counts too, stays well inside a
+// line height: a block whose summed advances leave both margins cannot wrap.
+constexpr qreal shapingAllowance = 1.03;
 
 } // namespace
 
@@ -38,10 +38,10 @@ void DisplayLines::setLineGeometry(qreal width, const QFont &font)
         return;
     m_hasGeometry = true;
     m_lineWidth = width;
-    m_surelyOneLine = (width - roundingAllowance) / shapingAllowance;
+    const QFontMetricsF metrics(font);
+    m_surelyOneLine = (width - metrics.height()) / shapingAllowance;
     if (fontChanged) {
         m_font = font;
-        const QFontMetricsF metrics(font);
         m_advances.fill(0);
         for (char16_t c = u' '; c < 0x7F; ++c)
             m_advances[c] = metrics.horizontalAdvance(QChar(c));

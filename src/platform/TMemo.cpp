@@ -12,8 +12,8 @@ namespace {
 constexpr qsizetype firstPartChars = 64 * 1024;
 // Short enough that the insertion and the editor's update after it stay
 // well under the time a user would notice.
-constexpr qsizetype pieceChars = 16 * 1024;
-constexpr qint64 sliceNs = 12'000'000;
+constexpr qsizetype pieceChars = 4 * 1024;
+constexpr qint64 sliceNs = 10'000'000;
 
 // Characters other than LF that the document also takes as line breaks; a
 // text with any of them goes in at once, as then text() could not simply
@@ -69,38 +69,47 @@ QByteArray TMemo::line(int index)
 QString TMemo::text() const
 {
     // Raw text: toPlainText() would turn non-breaking spaces into blanks.
+    if (m_unedited)
+        return m_text;
     QString text = document()->toRawText().replace(QChar::ParagraphSeparator, u'\n');
-    if (!m_pending.isNull())
-        text += QStringView(m_pending).sliced(m_takenIn);
+    if (m_takenIn < m_text.size())
+        text += QStringView(m_text).sliced(m_takenIn);
     return text;
 }
 
 void TMemo::setText(const QString &text)
 {
-    m_pending.clear();
+    m_text = QString();
+    m_takenIn = 0;
+    m_unedited = false;
     m_slices.stop();
     qsizetype firstPart = text.size();
-    if (text.size() > firstPartChars && !hasOtherBreaks(text))
-        firstPart = text.indexOf(u'\n', firstPartChars);
-    if (firstPart < 0 || firstPart == text.size()) {
+    if (hasOtherBreaks(text)) {
         setPlainText(text);
-    } else {
-        setPlainText(text.first(firstPart));
-        m_pending = text;
-        m_takenIn = firstPart;
-        m_slices.start(0);
+        updateLineGeometry();
+        return;
     }
+    if (text.size() > firstPartChars)
+        firstPart = text.indexOf(u'\n', firstPartChars);
+    if (firstPart < 0)
+        firstPart = text.size();
+    setPlainText(text.first(firstPart));
+    m_text = text;
+    m_takenIn = firstPart;
+    m_unedited = true;
+    if (m_takenIn < m_text.size())
+        m_slices.start(0);
     updateLineGeometry();
 }
 
 bool TMemo::hasPendingWork() const
 {
-    return !m_pending.isNull() || m_lines.hasPendingWork();
+    return m_takenIn < m_text.size() || m_lines.hasPendingWork();
 }
 
 void TMemo::takeInRest(qint64 budgetNs)
 {
-    if (m_pending.isNull())
+    if (m_takenIn >= m_text.size())
         return;
     // As setPlainText() left them: nothing to undo, and not modified.
     QTextDocument *doc = document();
@@ -114,20 +123,20 @@ void TMemo::takeInRest(qint64 budgetNs)
     QElapsedTimer clock;
     clock.start();
     do {
-        qsizetype next = m_pending.indexOf(u'\n', m_takenIn + pieceChars);
+        qsizetype next = m_text.indexOf(u'\n', m_takenIn + pieceChars);
         if (next < 0)
-            next = m_pending.size();
-        end.insertText(m_pending.sliced(m_takenIn, next - m_takenIn));
+            next = m_text.size();
+        end.insertText(m_text.sliced(m_takenIn, next - m_takenIn));
         m_takenIn = next;
-    } while (m_takenIn < m_pending.size() && (budgetNs < 0 || clock.nsecsElapsed() < budgetNs));
+    } while (m_takenIn < m_text.size() && (budgetNs < 0 || clock.nsecsElapsed() < budgetNs));
     end.endEditBlock();
     m_takingIn = false;
     doc->setUndoRedoEnabled(undoRedo);
     doc->setModified(modified);
-    if (m_takenIn < m_pending.size())
+    if (m_takenIn < m_text.size())
         m_slices.start(0);
-    else
-        m_pending = QString();
+    else if (!m_unedited)
+        m_text = QString();
 }
 
 void TMemo::finishTakingIn()
@@ -138,10 +147,15 @@ void TMemo::finishTakingIn()
 
 void TMemo::onContentsChange(int position, int /*charsRemoved*/, int charsAdded)
 {
-    // A text set some other way replaces the one still being taken in.
-    if (!m_takingIn && !m_pending.isNull() && position == 0 &&
-        charsAdded >= document()->characterCount() - 1) {
-        m_pending = QString();
+    if (m_takingIn || m_text.isNull())
+        return;
+    m_unedited = false;
+    // A text set some other way replaces the one still being taken in; after
+    // any other edit the rest still follows the last line taken in.
+    if (m_takenIn == m_text.size() ||
+        (position == 0 && charsAdded >= document()->characterCount() - 1)) {
+        m_text = QString();
+        m_takenIn = 0;
         m_slices.stop();
     }
 }

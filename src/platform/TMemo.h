@@ -46,8 +46,11 @@ private:
     void onContentsChange(int position, int charsRemoved, int charsAdded);
 
     DisplayLines m_lines;
-    QString m_pending;       // the text last set, while not all of it is in the document
-    qsizetype m_takenIn = 0; // m_pending before this is in the document
+    // The text last set, while the document holds exactly it (the part taken
+    // in so far) or while some of it is still to be taken in.
+    QString m_text;
+    qsizetype m_takenIn = 0; // m_text before this is in the document
+    bool m_unedited = false; // the document holds m_text's first m_takenIn characters
     bool m_takingIn = false; // the document changes because of takeInRest()
     QTimer m_slices;
 };

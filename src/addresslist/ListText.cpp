@@ -2,6 +2,8 @@
 
 #include "CodePage.h"
 
+#include <cstring>
+
 namespace {
 
 // Every line break becomes LF; lead byte and trail byte travel as a pair, so
@@ -10,6 +12,22 @@ QByteArray normaliseLineBreaks(QByteArrayView bytes, const CodePage &codePage)
 {
     QByteArray result(bytes.size(), Qt::Uninitialized); // never longer than the bytes
     char *out = result.data();
+    if (!codePage.hasLeadBytes()) {
+        // Only CR needs looking at; what lies between goes over in one piece.
+        const char *at = bytes.data();
+        const char *const end = at + bytes.size();
+        while (at < end) {
+            const char *cr = static_cast<const char *>(std::memchr(at, '\r', end - at));
+            const char *stop = cr ? cr : end;
+            out = std::copy(at, stop, out);
+            if (!cr)
+                break;
+            *out++ = '\n';
+            at = cr + 1 < end && cr[1] == '\n' ? cr + 2 : cr + 1;
+        }
+        result.truncate(out - result.data());
+        return result;
+    }
     for (qsizetype i = 0; i < bytes.size(); ++i) {
         const char byte = bytes[i];
         if (codePage.isLeadByte(static_cast<uchar>(byte)) && i + 1 < bytes.size()) {

@@ -92,6 +92,7 @@ CodePage::CodePage(const QByteArray &charset) : m_charset(charset), m_utf8(isUtf
         char *out = reinterpret_cast<char *>(unit);
         size_t outLeft = sizeof unit;
         m_leadBytes[b] = decoder.convert(in, inLeft, out, outLeft) == EINVAL;
+        m_hasLeadBytes = m_hasLeadBytes || m_leadBytes[b];
     }
 }
 

@@ -1,27 +1,77 @@
-// How long the refresh cycle's reads of a long address list take: the line
-// count and one entry, as a page-loaded decision makes them, cold, warm,
-// after an edit and after the box was resized.
+// How long the list box takes with a long address list: loading it from the
+// file's bytes and saving it back, and the refresh cycle's page-loaded
+// decisions (the line count and one entry) after loading, after an edit and
+// after the box was resized, each beside the figure it should stay within.
+// While the box works out display lines between events, a watchdog timer
+// records the longest time the event loop went without a turn.
 
+#include "addresslist/ListText.h"
+#include "platform/CodePage.h"
 #include "platform/widgets/WrappedTextEdit.h"
 #include "support/TemporaryHome.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QTimer>
 
 #include <cstdio>
 #include <functional>
 
 namespace {
 
-void time(const char *what, const std::function<void()> &action)
+double msOf(const std::function<void()> &action)
 {
     QElapsedTimer clock;
     clock.start();
     action();
-    std::printf("  %-38s %9.2f ms\n", what, clock.nsecsElapsed() / 1e6);
+    return clock.nsecsElapsed() / 1e6;
+}
+
+void print(const char *what, double ms, double goal)
+{
+    if (goal > 0)
+        std::printf("  %-62s %9.2f ms  (goal <= %3.0f ms: %s)\n", what, ms, goal,
+                    ms <= goal ? "met" : "MISSED");
+    else
+        std::printf("  %-62s %9.2f ms\n", what, ms);
+}
+
+// Runs the event loop for `ms` and reports how soon the box had nothing left
+// to work out, and the longest gap between two turns of the loop meanwhile.
+struct Wait
+{
+    double settledAfterMs = -1;
+    double longestGapMs = 0;
+};
+
+Wait runEventLoop(WrappedTextEdit &memo, int ms)
+{
+    Wait wait;
+    QElapsedTimer since, gap;
+    since.start();
+    gap.start();
+    QTimer watchdog;
+    QObject::connect(&watchdog, &QTimer::timeout, [&] {
+        wait.longestGapMs = std::max(wait.longestGapMs, gap.nsecsElapsed() / 1e6);
+        gap.start();
+        if (wait.settledAfterMs < 0 && !memo.hasPendingWork())
+            wait.settledAfterMs = since.nsecsElapsed() / 1e6;
+    });
+    watchdog.start(0);
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+    return wait;
+}
+
+int decide(WrappedTextEdit &memo)
+{
+    const int count = memo.lineCount();
+    return memo.line(count / 2).size();
 }
 
 } // namespace
@@ -33,8 +83,10 @@ int main(int argc, char *argv[])
     QCommandLineParser options;
     options.addHelpOption();
     options.addOption({"lines", "Lines in the list.", "n", "100000"});
+    options.addOption({"wait", "Time from a change to the next decision.", "ms", "1000"});
     options.process(app);
     const int lines = options.value("lines").toInt();
+    const int waitMs = options.value("wait").toInt();
 
     QStringList list;
     for (int i = 0; i < lines; ++i) {
@@ -44,25 +96,54 @@ int main(int argc, char *argv[])
             address += QStringLiteral("&extra=") + QString(120, u'x');
         list << address;
     }
+    const CodePage &codePage = CodePage::ofLocale();
+    const QByteArray fileBytes = listFileBytes(list.join(u'\n'), codePage);
     WrappedTextEdit memo;
     memo.resize(473, 73);
     memo.show();
     QApplication::processEvents();
 
-    std::printf("list of %d lines in a 473 x 73 box\n", lines);
-    int count = 0;
-    time("load the text", [&] { memo.setText(list.join(u'\n')); });
-    time("line count, first time", [&] { count = memo.lineCount(); });
-    time("line count again", [&] { count = memo.lineCount(); });
-    time("read the last entry", [&] { memo.line(count - 1); });
-    time("decision: count and read entry", [&] { memo.line(memo.lineCount() / 2); });
+    std::printf("list of %d lines (%lld bytes, %s) in a 473 x 73 box; decisions come %d ms "
+                "after the change\n",
+                lines, static_cast<long long>(fileBytes.size()), codePage.charset().constData(),
+                waitMs);
+    QString text;
+    QByteArray saved;
+    const double fromFile = msOf([&] { text = listTextFromFile(fileBytes, codePage); });
+    const double intoBox = msOf([&] { memo.setText(text); });
+    const double outOfBox = msOf([&] { text = memo.text(); });
+    const double toFile = msOf([&] { saved = listFileBytes(text, codePage); });
+    print("load + save (file bytes to box and back)", fromFile + intoBox + outOfBox + toFile, 100);
+    print("  file bytes to text", fromFile, 0);
+    print("  text into the box", intoBox, 0);
+    print("  text out of the box", outOfBox, 0);
+    print("  text to file bytes", toFile, 0);
+    if (saved != fileBytes)
+        std::printf("  SAVED BYTES DIFFER FROM THE FILE'S\n");
+
+    const Wait afterLoad = runEventLoop(memo, waitMs);
+    print("first decision after load", msOf([&] { decide(memo); }), 10);
+    print("  box done taking in and working out, after loading", afterLoad.settledAfterMs, 0);
+
     QTextCursor(memo.document()->findBlockByNumber(lines / 2))
         .insertText("http://edited.example/\n");
-    time("decision after an edit", [&] { memo.line(memo.lineCount() / 2); });
+    print("decision after an edit", msOf([&] { decide(memo); }), 10);
+    const Wait afterEdit = runEventLoop(memo, 50);
+
     memo.resize(300, 73);
+    const Wait afterResize = runEventLoop(memo, waitMs);
+    print("first decision after a resize", msOf([&] { decide(memo); }), 10);
+    print("  display lines worked out, after the resize", afterResize.settledAfterMs, 0);
+    print("decision after that", msOf([&] { decide(memo); }), 10);
+
+    memo.resize(473, 73);
     QApplication::processEvents();
-    time("decision after a resize", [&] { memo.line(memo.lineCount() / 2); });
-    time("decision after that", [&] { memo.line(memo.lineCount() / 2); });
+    print("decision right after a resize, before the work is done", msOf([&] { decide(memo); }), 0);
+
+    const double longestGap =
+        std::max({afterLoad.longestGapMs, afterEdit.longestGapMs, afterResize.longestGapMs});
+    print("longest time the event loop was blocked while display lines were worked out", longestGap,
+          50);
     std::printf("  %d display lines now\n", memo.lineCount());
     return 0;
 }

@@ -2,27 +2,46 @@
 
 #include "platform/CodePage.h"
 
+#include <cstring>
+
 namespace {
 
-// Every line break becomes CR LF; lead byte and trail byte travel as a pair.
+// Every line break becomes LF; lead byte and trail byte travel as a pair, so
+// a CR or LF after a lead byte stays as it is.
 QByteArray normaliseLineBreaks(QByteArrayView bytes, const CodePage &codePage)
 {
-    QByteArray result;
-    result.reserve(bytes.size() + bytes.size() / 8);
+    QByteArray result(bytes.size(), Qt::Uninitialized); // never longer than the bytes
+    char *out = result.data();
+    if (!codePage.hasLeadBytes()) {
+        // Only CR needs looking at; what lies between goes over in one piece.
+        const char *at = bytes.data();
+        const char *const end = at + bytes.size();
+        while (at < end) {
+            const char *cr = static_cast<const char *>(std::memchr(at, '\r', end - at));
+            const char *stop = cr ? cr : end;
+            out = std::copy(at, stop, out);
+            if (!cr)
+                break;
+            *out++ = '\n';
+            at = cr + 1 < end && cr[1] == '\n' ? cr + 2 : cr + 1;
+        }
+        result.truncate(out - result.data());
+        return result;
+    }
     for (qsizetype i = 0; i < bytes.size(); ++i) {
         const char byte = bytes[i];
         if (codePage.isLeadByte(static_cast<uchar>(byte)) && i + 1 < bytes.size()) {
-            result.append(byte).append(bytes[++i]);
+            *out++ = byte;
+            *out++ = bytes[++i];
         } else if (byte == '\r') {
-            result.append("\r\n");
+            *out++ = '\n';
             if (i + 1 < bytes.size() && bytes[i + 1] == '\n')
                 ++i;
-        } else if (byte == '\n') {
-            result.append("\r\n");
         } else {
-            result.append(byte);
+            *out++ = byte;
         }
     }
+    result.truncate(out - result.data());
     return result;
 }
 
@@ -33,14 +52,23 @@ QString listTextFromFile(const QByteArray &fileBytes, const CodePage &codePage)
     const qsizetype nul = fileBytes.indexOf('\0');
     const QByteArray normalised = normaliseLineBreaks(
         QByteArrayView(fileBytes).first(nul < 0 ? fileBytes.size() : nul), codePage);
-    QString text = codePage.toUnicode(normalised);
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    return text;
+    return codePage.toUnicode(normalised);
 }
 
 QByteArray listFileBytes(const QString &text, const CodePage &codePage)
 {
-    // Line breaks before encoding: an LF that belongs to a double-byte
-    // character comes out of the encoding and must stay as it is.
-    return codePage.fromUnicode(QString(text).replace(u'\n', QStringLiteral("\r\n")));
+    // An LF that belongs to a double-byte character (carried as U+DC0A) must
+    // come out of the encoding as it went in: then the line breaks are made
+    // before encoding. Otherwise every LF in the bytes is a line break.
+    if (text.contains(QChar(0xDC0A)))
+        return codePage.fromUnicode(QString(text).replace(u'\n', QStringLiteral("\r\n")));
+    const QByteArray lines = codePage.fromUnicode(text);
+    QByteArray bytes(lines.size() + lines.count('\n'), Qt::Uninitialized);
+    char *out = bytes.data();
+    for (const char byte : lines) {
+        if (byte == '\n')
+            *out++ = '\r';
+        *out++ = byte;
+    }
+    return bytes;
 }

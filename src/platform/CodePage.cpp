@@ -18,7 +18,7 @@ constexpr char16_t escapeBase = 0xDC00;
 
 // Only a low surrogate without its high half is an escaped byte; with it, it
 // is part of a character beyond the BMP.
-bool isEscapedByte(const QString &text, qsizetype at)
+bool isEscapedByte(QStringView text, qsizetype at)
 {
     const char16_t unit = text[at].unicode();
     return unit >= escapeBase && unit <= escapeBase + 0xFF &&
@@ -67,8 +67,32 @@ bool isUtf8Name(const QByteArray &name)
 CodePage::CodePage(const QByteArray &charset) : m_charset(charset), m_utf8(isUtf8Name(charset))
 {
     Iconv probe(nativeUtf16(), m_charset.constData()); // throws early for an unknown set
-    if (m_utf8)
+    if (m_utf8) {
+        m_keepsAscii = true;
         return;
+    }
+    m_keepsAscii = true;
+    for (int b = 0; b < 0x80 && m_keepsAscii; ++b) {
+        const char byte = static_cast<char>(b);
+        Iconv decoder(nativeUtf16(), m_charset.constData());
+        Iconv encoder(m_charset.constData(), nativeUtf16());
+        const char *in = &byte;
+        size_t inLeft = 1;
+        char16_t unit = 0;
+        char *out = reinterpret_cast<char *>(&unit);
+        size_t outLeft = sizeof unit;
+        const bool decodes = decoder.convert(in, inLeft, out, outLeft) == 0 && outLeft == 0 &&
+                             unit == static_cast<char16_t>(byte);
+        const char16_t back = static_cast<char16_t>(byte);
+        in = reinterpret_cast<const char *>(&back);
+        inLeft = sizeof back;
+        char encoded[8];
+        out = encoded;
+        outLeft = sizeof encoded;
+        const bool encodes = encoder.convert(in, inLeft, out, outLeft) == 0 && out == encoded + 1 &&
+                             encoded[0] == byte;
+        m_keepsAscii = decodes && encodes;
+    }
     // A byte that is an incomplete character on its own starts a two-byte one.
     for (int b = 0x80; b <= 0xFF; ++b) {
         Iconv decoder(nativeUtf16(), m_charset.constData());
@@ -79,6 +103,7 @@ CodePage::CodePage(const QByteArray &charset) : m_charset(charset), m_utf8(isUtf
         char *out = reinterpret_cast<char *>(unit);
         size_t outLeft = sizeof unit;
         m_leadBytes[b] = decoder.convert(in, inLeft, out, outLeft) == EINVAL;
+        m_hasLeadBytes = m_hasLeadBytes || m_leadBytes[b];
     }
 }
 
@@ -98,13 +123,13 @@ const CodePage &CodePage::ofLocale()
     return page;
 }
 
-QString CodePage::toUnicode(const QByteArray &bytes) const
+namespace {
+
+// Decodes [in, in+inLeft) onto the end of `result`.
+void decode(Iconv &decoder, const std::array<bool, 256> &leadBytes, const char *in, size_t inLeft,
+            QString &result)
 {
-    Iconv decoder(nativeUtf16(), m_charset.constData());
-    QString result;
-    const char *in = bytes.constData();
-    size_t inLeft = bytes.size();
-    qsizetype written = 0; // UTF-16 units
+    qsizetype written = result.size(); // UTF-16 units
     while (inLeft > 0) {
         // One unit per byte is enough for most character sets; a few decode a
         // byte to several characters, and then the buffer grows.
@@ -122,21 +147,18 @@ QString CodePage::toUnicode(const QByteArray &bytes) const
         result[written++] = QChar(byte >= 0x80 ? char16_t(escapeBase + byte) : char16_t(u'?'));
         ++in;
         --inLeft;
-        if (m_leadBytes[byte] && inLeft > 0 && (*in == '\r' || *in == '\n')) {
+        if (leadBytes[byte] && inLeft > 0 && (*in == '\r' || *in == '\n')) {
             result[written++] = QChar(char16_t(escapeBase + *in));
             ++in;
             --inLeft;
         }
     }
     result.truncate(written);
-    return result;
 }
 
-QByteArray CodePage::fromUnicode(const QString &text) const
+// Encodes `text` onto the end of `result`.
+void encode(Iconv &encoder, QStringView text, QByteArray &result)
 {
-    Iconv encoder(m_charset.constData(), nativeUtf16());
-    QByteArray result;
-    result.reserve(text.size() * 2);
     char buffer[4096];
     qsizetype i = 0;
     while (i < text.size()) {
@@ -165,6 +187,70 @@ QByteArray CodePage::fromUnicode(const QString &text) const
             }
         }
         i = end;
+    }
+}
+
+} // namespace
+
+// Lists are mostly ASCII, and iconv takes far longer over them than copying
+// does; in a character set that keeps ASCII as it is, only the lines with
+// other characters go through iconv. Such a stretch runs to a line break, so
+// no character is ever cut in two.
+QString CodePage::toUnicode(const QByteArray &bytes) const
+{
+    Iconv decoder(nativeUtf16(), m_charset.constData());
+    QString result;
+    if (!m_keepsAscii) {
+        decode(decoder, m_leadBytes, bytes.constData(), bytes.size(), result);
+        return result;
+    }
+    result.reserve(bytes.size());
+    const char *data = bytes.constData();
+    const qsizetype size = bytes.size();
+    qsizetype at = 0;
+    while (at < size) {
+        qsizetype end = at;
+        while (end < size && static_cast<uchar>(data[end]) < 0x80)
+            ++end;
+        result.append(QLatin1StringView(data + at, end - at));
+        if (end == size)
+            break;
+        at = end;
+        end = bytes.indexOf('\n', at);
+        end = end < 0 ? size : end + 1;
+        decode(decoder, m_leadBytes, data + at, end - at, result);
+        at = end;
+    }
+    return result;
+}
+
+QByteArray CodePage::fromUnicode(const QString &text) const
+{
+    Iconv encoder(m_charset.constData(), nativeUtf16());
+    QByteArray result;
+    if (!m_keepsAscii) {
+        result.reserve(text.size() * 2);
+        encode(encoder, text, result);
+        return result;
+    }
+    result.reserve(text.size() + text.size() / 8);
+    const auto *data = reinterpret_cast<const char16_t *>(text.constData());
+    const qsizetype size = text.size();
+    qsizetype at = 0;
+    while (at < size) {
+        qsizetype end = at;
+        while (end < size && data[end] < 0x80)
+            ++end;
+        const qsizetype written = result.size();
+        result.resize(written + end - at);
+        std::copy(data + at, data + end, result.data() + written);
+        if (end == size)
+            break;
+        at = end;
+        end = text.indexOf(u'\n', at);
+        end = end < 0 ? size : end + 1;
+        encode(encoder, QStringView(text).sliced(at, end - at), result);
+        at = end;
     }
     return result;
 }

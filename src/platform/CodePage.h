@@ -29,6 +29,7 @@ public:
     // True for the first byte of a two-byte character of a double-byte
     // character set such as GBK; never true for UTF-8 or single-byte sets.
     bool isLeadByte(uchar byte) const { return m_leadBytes[byte]; }
+    bool hasLeadBytes() const { return m_hasLeadBytes; }
 
     // The longest start of `bytes` of at most `maxBytes` that ends on a
     // character boundary.
@@ -39,5 +40,7 @@ private:
 
     QByteArray m_charset;
     bool m_utf8 = false;
+    bool m_hasLeadBytes = false;
+    bool m_keepsAscii = false; // bytes 0x00..0x7F are the same characters, each on its own
     std::array<bool, 256> m_leadBytes{};
 };

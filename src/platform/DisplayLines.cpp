@@ -1,29 +1,68 @@
 #include "platform/DisplayLines.h"
 
+#include <QElapsedTimer>
+#include <QFontMetricsF>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextLayout>
 
 #include <limits>
 
+namespace {
+
+// Short enough that typing and painting never wait noticeably behind it.
+constexpr qint64 sliceNs = 10'000'000;
+
+// Kerning and shaping move glyphs by far less than this, and the overhang of
+// the last glyph, which the line breaking counts too, stays well inside a
+// line height: a block whose summed advances leave both margins cannot wrap.
+constexpr qreal shapingAllowance = 1.03;
+
+} // namespace
+
 DisplayLines::DisplayLines(QTextDocument *document)
-    : m_document(document), m_blocks(document->blockCount())
+    : m_document(document), m_blocks(document->blockCount()), m_unknown(document->blockCount())
 {
+    m_slices.setSingleShot(true);
+    connect(&m_slices, &QTimer::timeout, this, [this] {
+        work(sliceNs);
+        scheduleWork();
+    });
     connect(document, &QTextDocument::contentsChange, this, &DisplayLines::onContentsChange);
 }
 
 void DisplayLines::setLineGeometry(qreal width, const QFont &font)
 {
-    if (font != m_font) {
+    const bool fontChanged = !m_hasGeometry || font != m_font;
+    if (!fontChanged && width == m_lineWidth)
+        return;
+    m_hasGeometry = true;
+    m_lineWidth = width;
+    const QFontMetricsF metrics(font);
+    m_surelyOneLine = (width - metrics.height()) / shapingAllowance;
+    if (fontChanged) {
         m_font = font;
-        m_metrics = QFontMetricsF(font);
-        std::fill(m_blocks.begin(), m_blocks.end(), BlockLines());
+        m_advances.fill(0);
+        for (char16_t c = u' '; c < 0x7F; ++c)
+            m_advances[c] = metrics.horizontalAdvance(QChar(c));
     }
-    if (width != m_lineWidth) {
-        m_lineWidth = width;
-        for (BlockLines &block : m_blocks)
-            block.lines = 0;
+    resetCounts(!fontChanged);
+    scheduleWork();
+}
+
+void DisplayLines::resetCounts(bool keepWidths)
+{
+    m_total = 0;
+    m_unknown = 0;
+    for (BlockLines &block : m_blocks) {
+        if (!keepWidths)
+            block.width = -1;
+        block.lines = block.width >= 0 && block.width <= m_surelyOneLine ? 1 : 0;
+        m_total += block.lines;
+        m_unknown += block.lines == 0;
     }
+    m_firstUnknown = 0;
+    m_treeValid = false;
 }
 
 void DisplayLines::onContentsChange(int position, int /*charsRemoved*/, int charsAdded)
@@ -36,75 +75,148 @@ void DisplayLines::onContentsChange(int position, int /*charsRemoved*/, int char
     if (first < 0 || lastNew < first || lastOld < first - 1 ||
         lastOld >= static_cast<int>(m_blocks.size())) {
         m_blocks.assign(newBlockCount, BlockLines());
+        resetCounts(true);
     } else {
+        for (int i = first; i <= lastOld; ++i) {
+            m_total -= m_blocks[i].lines;
+            m_unknown -= m_blocks[i].lines == 0;
+        }
         m_blocks.erase(m_blocks.begin() + first, m_blocks.begin() + lastOld + 1);
         m_blocks.insert(m_blocks.begin() + first, lastNew - first + 1, BlockLines());
+        m_unknown += lastNew - first + 1;
+        m_firstUnknown = std::min(m_firstUnknown, first);
+        m_treeValid = false;
     }
+    scheduleWork();
 }
 
-void DisplayLines::layOut(const QTextBlock &block,
-                          const std::function<void(int, int)> &eachLine) const
+void DisplayLines::scheduleWork()
 {
-    QTextLayout layout(block.text(), m_font);
-    layout.setTextOption(m_document->defaultTextOption());
-    layout.beginLayout();
-    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-        line.setLineWidth(m_lineWidth);
-        eachLine(line.textStart(), line.textLength());
-    }
-    layout.endLayout();
+    if (m_hasGeometry && m_unknown > 0 && !m_slices.isActive())
+        m_slices.start(0);
 }
 
-int DisplayLines::linesOf(int blockNumber) const
+void DisplayLines::work(qint64 budgetNs)
+{
+    QElapsedTimer clock;
+    clock.start();
+    QTextBlock block;
+    int blockIndex = -2; // number of `block`
+    const int blockCount = static_cast<int>(m_blocks.size());
+    int i = m_firstUnknown;
+    for (; i < blockCount && m_unknown > 0; ++i) {
+        if (m_blocks[i].lines > 0)
+            continue;
+        block = blockIndex == i - 1 ? block.next() : m_document->findBlockByNumber(i);
+        blockIndex = i;
+        resolve(i, block);
+        if (budgetNs >= 0 && clock.nsecsElapsed() > budgetNs) {
+            ++i;
+            break;
+        }
+    }
+    m_firstUnknown = m_unknown > 0 ? i : blockCount;
+}
+
+float DisplayLines::plainWidth(const QString &text) const
+{
+    float width = 0;
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u >= m_advances.size() || m_advances[u] == 0)
+            return std::numeric_limits<float>::infinity();
+        width += m_advances[u];
+    }
+    return width;
+}
+
+void DisplayLines::resolve(int blockNumber, const QTextBlock &block)
 {
     BlockLines &cached = m_blocks[blockNumber];
-    if (cached.lines > 0)
-        return cached.lines;
-    const QTextBlock block = m_document->findBlockByNumber(blockNumber);
-    if (cached.naturalWidth < 0) {
-        const QString text = block.text();
-        // Tabs stop at positions a plain measurement does not know.
-        cached.naturalWidth = text.contains(u'\t') ? std::numeric_limits<qreal>::max()
-                                                   : m_metrics.horizontalAdvance(text);
+    QString text;
+    if (cached.width < 0) {
+        text = block.text();
+        cached.width = plainWidth(text);
     }
-    // Most addresses fit on one line with room to spare, and that needs no
-    // layout; the pixel of margin covers rounding.
-    if (cached.naturalWidth <= m_lineWidth - 1) {
-        cached.lines = 1;
-    } else {
-        int lines = 0;
-        layOut(block, [&lines](int, int) { ++lines; });
-        cached.lines = std::max(lines, 1);
+    if (cached.width <= m_surelyOneLine) {
+        setLines(blockNumber, 1);
+        return;
     }
-    return cached.lines;
+    if (text.isNull())
+        text = block.text();
+    setLines(blockNumber, layOut(text, -1, nullptr));
 }
 
-int DisplayLines::count() const
+int DisplayLines::layOut(const QString &text, int wantedLine, QString *lineText) const
 {
-    int total = 0;
-    for (int i = 0; i < static_cast<int>(m_blocks.size()); ++i)
-        total += linesOf(i);
-    return total;
+    QTextLayout layout(text, m_font);
+    layout.setTextOption(m_document->defaultTextOption());
+    layout.beginLayout();
+    int lines = 0;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(m_lineWidth);
+        if (lines++ == wantedLine && lineText)
+            *lineText = text.mid(line.textStart(), line.textLength());
+    }
+    layout.endLayout();
+    return std::max(lines, 1);
 }
 
-QString DisplayLines::text(int lineNumber) const
+void DisplayLines::setLines(int blockNumber, int lines)
 {
-    if (lineNumber < 0)
-        return {};
-    int first = 0;
-    for (int i = 0; i < static_cast<int>(m_blocks.size()); ++i) {
-        const int lines = linesOf(i);
-        if (lineNumber < first + lines) {
-            const QTextBlock block = m_document->findBlockByNumber(i);
-            QString result;
-            int index = first;
-            layOut(block, [&](int start, int length) {
-                if (index++ == lineNumber)
-                    result = block.text().mid(start, length);
-            });
-            return result;
+    const int change = lines - m_blocks[blockNumber].lines;
+    m_unknown -= m_blocks[blockNumber].lines == 0;
+    m_blocks[blockNumber].lines = lines;
+    m_total += change;
+    if (m_treeValid)
+        for (int i = blockNumber; i < static_cast<int>(m_tree.size()); i |= i + 1)
+            m_tree[i] += change;
+}
+
+int DisplayLines::count()
+{
+    work(-1);
+    return m_total;
+}
+
+int DisplayLines::blockOfLine(int lineNumber, int *firstLine)
+{
+    const int blockCount = static_cast<int>(m_blocks.size());
+    if (!m_treeValid) {
+        m_tree.resize(blockCount);
+        for (int i = 0; i < blockCount; ++i)
+            m_tree[i] = m_blocks[i].lines;
+        for (int i = 0; i < blockCount; ++i)
+            if (const int parent = i | (i + 1); parent < blockCount)
+                m_tree[parent] += m_tree[i];
+        m_treeValid = true;
+    }
+    // The last block whose lines before it number at most lineNumber.
+    int block = 0; // blocks [0, block) hold `before` lines
+    int before = 0;
+    int step = 1;
+    while (step * 2 <= blockCount)
+        step *= 2;
+    for (; step > 0; step /= 2) {
+        if (block + step <= blockCount && before + m_tree[block + step - 1] <= lineNumber) {
+            before += m_tree[block + step - 1];
+            block += step;
         }
-        first += lines;
     }
-    return {};
+    *firstLine = before;
+    return block;
+}
+
+QString DisplayLines::text(int lineNumber)
+{
+    if (lineNumber < 0 || lineNumber >= count())
+        return {};
+    int firstLine = 0;
+    const int blockNumber = blockOfLine(lineNumber, &firstLine);
+    const QString text = m_document->findBlockByNumber(blockNumber).text();
+    if (m_blocks[blockNumber].lines == 1)
+        return text;
+    QString line;
+    layOut(text, lineNumber - firstLine, &line);
+    return line;
 }

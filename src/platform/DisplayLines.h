@@ -1,11 +1,11 @@
 #pragma once
 
 #include <QFont>
-#include <QFontMetricsF>
 #include <QObject>
 #include <QString>
+#include <QTimer>
 
-#include <functional>
+#include <array>
 #include <vector>
 
 class QTextDocument;
@@ -14,12 +14,17 @@ class QTextBlock;
 // The display lines of a word-wrapped plain-text document: each block (hard
 // line) takes as many display lines as it wraps into at the given width.
 //
-// The editor lays out only the blocks in view, so this lays blocks out on its
-// own, with the document's font and text options. It keeps each block's line
-// count until that block, the width or the font changes, and each block's
-// unwrapped width until the block or the font changes: after a small edit
-// only the edited blocks are measured again, and after a resize only the
-// blocks wider than the new width are laid out again.
+// The editor lays out only the blocks in view, so this works out every
+// block's line count on its own, with the document's font and text options,
+// and keeps it until that block, the width or the font changes. Laying a
+// block out is slow and most blocks are addresses far narrower than the box:
+// a block of plain printable ASCII whose summed character advances leave a
+// clear margin to the width is one display line without any layout; every
+// other block is laid out as the editor lays it out.
+//
+// Counts not yet known are worked out in short slices between events, so a
+// count asked for a moment after a load, an edit or a resize finds the work
+// done; one asked for sooner finishes the rest first.
 class DisplayLines : public QObject
 {
     Q_OBJECT
@@ -27,25 +32,47 @@ public:
     explicit DisplayLines(QTextDocument *document);
 
     // Width available to the text of a line, in pixels, and the font it is
-    // set in; a change of either drops every cached count.
+    // set in; a change of either drops the cached counts it affects.
     void setLineGeometry(qreal width, const QFont &font);
 
-    int count() const;                  // all display lines of all blocks
-    QString text(int lineNumber) const; // empty for a number outside 0..count()-1
+    int count();                  // all display lines of all blocks
+    QString text(int lineNumber); // empty for a number outside 0..count()-1
+
+    // True while some block's count is still to be worked out.
+    bool hasPendingWork() const { return m_unknown > 0; }
 
 private:
-    void onContentsChange(int position, int charsRemoved, int charsAdded);
-    int linesOf(int blockNumber) const;
-    void layOut(const QTextBlock &block, const std::function<void(int, int)> &eachLine) const;
-
-    QTextDocument *m_document;
-    qreal m_lineWidth = 0;
-    QFont m_font;
-    QFontMetricsF m_metrics{m_font};
     struct BlockLines
     {
-        qreal naturalWidth = -1; // unwrapped width; -1 = not yet measured
-        int lines = 0;           // display lines at m_lineWidth; 0 = not yet known
+        float width = -1; // summed advances of a plain ASCII block; -1 = not yet measured
+        int lines = 0;    // display lines at m_lineWidth; 0 = not yet known
     };
-    mutable std::vector<BlockLines> m_blocks;
+
+    void onContentsChange(int position, int charsRemoved, int charsAdded);
+    void resetCounts(bool keepWidths);
+    void scheduleWork();
+    void work(qint64 budgetNs);
+    void resolve(int blockNumber, const QTextBlock &block);
+    float plainWidth(const QString &text) const;
+    int layOut(const QString &text, int wantedLine, QString *lineText) const;
+    void setLines(int blockNumber, int lines);
+    int blockOfLine(int lineNumber, int *firstLine);
+
+    QTextDocument *m_document;
+    bool m_hasGeometry = false;
+    qreal m_lineWidth = 0;
+    qreal m_surelyOneLine = 0; // a plain block no wider than this fits on one line
+    QFont m_font;
+    std::array<float, 128> m_advances{}; // 0 for characters measured no other way than layout
+
+    std::vector<BlockLines> m_blocks;
+    int m_unknown = 0;      // blocks whose count is not yet known
+    int m_firstUnknown = 0; // every block before it is known
+    int m_total = 0;        // display lines of the known blocks
+
+    // Fenwick tree of the blocks' line counts, to find the block of a line.
+    std::vector<int> m_tree;
+    bool m_treeValid = false;
+
+    QTimer m_slices;
 };

@@ -2,7 +2,33 @@
 
 #include "platform/CodePage.h"
 
+#include <QElapsedTimer>
 #include <QTextBlock>
+
+namespace {
+
+// Enough for the lines in view and a good way beyond; a text up to this long
+// goes into the document at once.
+constexpr qsizetype firstPartChars = 64 * 1024;
+// Short enough that the insertion and the editor's update after it stay
+// well under the time a user would notice.
+constexpr qsizetype pieceChars = 4 * 1024;
+constexpr qint64 sliceNs = 10'000'000;
+
+// Characters other than LF that the document also takes as line breaks; a
+// text with any of them goes in at once, as then text() could not simply
+// hand back what is still to be taken in.
+bool hasOtherBreaks(const QString &text)
+{
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u == u'\r' || u == QChar::ParagraphSeparator || u == 0xFDD0 || u == 0xFDD1)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
 
 WrappedTextEdit::WrappedTextEdit(QWidget *parent) : QPlainTextEdit(parent), m_lines(document())
 {
@@ -11,6 +37,9 @@ WrappedTextEdit::WrappedTextEdit(QWidget *parent) : QPlainTextEdit(parent), m_li
     setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_slices.setSingleShot(true);
+    connect(&m_slices, &QTimer::timeout, this, [this] { takeInRest(sliceNs); });
+    connect(document(), &QTextDocument::contentsChange, this, &WrappedTextEdit::onContentsChange);
 }
 
 void WrappedTextEdit::updateLineGeometry()
@@ -22,6 +51,7 @@ void WrappedTextEdit::updateLineGeometry()
 
 int WrappedTextEdit::lineCount()
 {
+    finishTakingIn();
     updateLineGeometry();
     const int lines = m_lines.count();
     return document()->lastBlock().text().isEmpty() ? lines - 1 : lines;
@@ -30,6 +60,7 @@ int WrappedTextEdit::lineCount()
 QByteArray WrappedTextEdit::line(int index)
 {
     constexpr qsizetype maxLineBytes = 4096;
+    finishTakingIn();
     updateLineGeometry();
     const CodePage &codePage = CodePage::ofLocale();
     return codePage.leftBytes(codePage.fromUnicode(m_lines.text(index)), maxLineBytes);
@@ -38,10 +69,136 @@ QByteArray WrappedTextEdit::line(int index)
 QString WrappedTextEdit::text() const
 {
     // Raw text: toPlainText() would turn non-breaking spaces into blanks.
-    return document()->toRawText().replace(QChar::ParagraphSeparator, u'\n');
+    if (m_unedited)
+        return m_text;
+    QString text = document()->toRawText().replace(QChar::ParagraphSeparator, u'\n');
+    if (m_takenIn < m_text.size())
+        text += QStringView(m_text).sliced(m_takenIn);
+    return text;
 }
 
 void WrappedTextEdit::setText(const QString &text)
 {
-    setPlainText(text);
+    m_text = QString();
+    m_takenIn = 0;
+    m_unedited = false;
+    m_slices.stop();
+    qsizetype firstPart = text.size();
+    if (hasOtherBreaks(text)) {
+        setPlainText(text);
+        updateLineGeometry();
+        return;
+    }
+    if (text.size() > firstPartChars)
+        firstPart = text.indexOf(u'\n', firstPartChars);
+    if (firstPart < 0)
+        firstPart = text.size();
+    setPlainText(text.first(firstPart));
+    m_text = text;
+    m_takenIn = firstPart;
+    m_unedited = true;
+    if (m_takenIn < m_text.size())
+        m_slices.start(0);
+    updateLineGeometry();
+}
+
+bool WrappedTextEdit::hasPendingWork() const
+{
+    return m_takenIn < m_text.size() || m_lines.hasPendingWork();
+}
+
+void WrappedTextEdit::takeInRest(qint64 budgetNs)
+{
+    if (m_takenIn >= m_text.size())
+        return;
+    // As setPlainText() left them: nothing to undo, and not modified.
+    QTextDocument *doc = document();
+    const bool modified = doc->isModified();
+    const bool undoRedo = doc->isUndoRedoEnabled();
+    doc->setUndoRedoEnabled(false);
+    m_takingIn = true;
+    QTextCursor end(doc);
+    end.movePosition(QTextCursor::End);
+    end.beginEditBlock();
+    QElapsedTimer clock;
+    clock.start();
+    do {
+        qsizetype next = m_text.indexOf(u'\n', m_takenIn + pieceChars);
+        if (next < 0)
+            next = m_text.size();
+        end.insertText(m_text.sliced(m_takenIn, next - m_takenIn));
+        m_takenIn = next;
+    } while (m_takenIn < m_text.size() && (budgetNs < 0 || clock.nsecsElapsed() < budgetNs));
+    end.endEditBlock();
+    m_takingIn = false;
+    doc->setUndoRedoEnabled(undoRedo);
+    doc->setModified(modified);
+    if (m_takenIn < m_text.size())
+        m_slices.start(0);
+    else if (!m_unedited)
+        m_text = QString();
+}
+
+void WrappedTextEdit::finishTakingIn()
+{
+    m_slices.stop();
+    takeInRest(-1);
+}
+
+void WrappedTextEdit::onContentsChange(int position, int /*charsRemoved*/, int charsAdded)
+{
+    if (m_takingIn || m_text.isNull())
+        return;
+    m_unedited = false;
+    // A text set some other way replaces the one still being taken in; after
+    // any other edit the rest still follows the last line taken in.
+    if (m_takenIn == m_text.size() ||
+        (position == 0 && charsAdded >= document()->characterCount() - 1)) {
+        m_text = QString();
+        m_takenIn = 0;
+        m_slices.stop();
+    }
+}
+
+bool WrappedTextEdit::event(QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::ShortcutOverride:
+    case QEvent::KeyPress:
+    case QEvent::InputMethod:
+        finishTakingIn();
+        break;
+    default:
+        break;
+    }
+    return QPlainTextEdit::event(event);
+}
+
+bool WrappedTextEdit::viewportEvent(QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::ContextMenu:
+    case QEvent::DragEnter:
+    case QEvent::Drop:
+        finishTakingIn();
+        break;
+    default:
+        break;
+    }
+    return QPlainTextEdit::viewportEvent(event);
+}
+
+void WrappedTextEdit::resizeEvent(QResizeEvent *event)
+{
+    QPlainTextEdit::resizeEvent(event);
+    updateLineGeometry();
+}
+
+void WrappedTextEdit::changeEvent(QEvent *event)
+{
+    QPlainTextEdit::changeEvent(event);
+    if (event->type() == QEvent::FontChange)
+        updateLineGeometry();
 }

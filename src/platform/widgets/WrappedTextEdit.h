@@ -3,9 +3,17 @@
 #include "platform/DisplayLines.h"
 
 #include <QPlainTextEdit>
+#include <QTimer>
 
 // The multi-line edit box: word wrap at the box's width, Tab moves the focus
 // on, and lines are counted and read as the box displays them.
+//
+// A long text given to setText() shows its first lines at once and takes in
+// the rest in short slices between events: building a document of a hundred
+// thousand lines at one go would freeze the window for a noticeable moment.
+// Until the rest is in, text() still returns the whole text, and anything
+// the user does in the box, and every line count or line read, first takes
+// in the rest.
 class WrappedTextEdit : public QPlainTextEdit
 {
     Q_OBJECT
@@ -21,8 +29,28 @@ public:
     QString text() const;
     void setText(const QString &text);
 
+    // True while the text is still being taken in or its display lines are
+    // still being worked out between events.
+    bool hasPendingWork() const;
+
+protected:
+    bool event(QEvent *event) override;
+    bool viewportEvent(QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
 private:
     void updateLineGeometry();
+    void takeInRest(qint64 budgetNs);
+    void finishTakingIn();
+    void onContentsChange(int position, int charsRemoved, int charsAdded);
 
     DisplayLines m_lines;
+    // The text last set, while the document holds exactly it (the part taken
+    // in so far) or while some of it is still to be taken in.
+    QString m_text;
+    qsizetype m_takenIn = 0; // m_text before this is in the document
+    bool m_unedited = false; // the document holds m_text's first m_takenIn characters
+    bool m_takingIn = false; // the document changes because of takeInRest()
+    QTimer m_slices;
 };

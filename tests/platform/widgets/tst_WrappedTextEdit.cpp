@@ -46,6 +46,12 @@ QString longList(int lines)
     return list.join(u'\n');
 }
 
+// Runs the event loop until the box has nothing left to work out.
+void settle(WrappedTextEdit &memo)
+{
+    QTRY_VERIFY_WITH_TIMEOUT(!memo.hasPendingWork(), 20000);
+}
+
 } // namespace
 
 class TestWrappedTextEdit : public QObject
@@ -57,6 +63,14 @@ private slots:
     void longListMatchesTheEditorsOwnWrapping();
     void followsResizeAndEdits();
     void lineIsCutAt4096Bytes();
+    void linesNearTheWidthMatchTheEditor_data();
+    void linesNearTheWidthMatchTheEditor();
+    void followsFontChange();
+    void editsWhileWorkingOutBetweenEvents();
+    void longTextComesBackAsSet_data();
+    void longTextComesBackAsSet();
+    void typingWhileTakingInKeepsTheWholeText();
+    void textSetOtherwiseReplacesTheOneBeingTakenIn();
 };
 
 void TestWrappedTextEdit::countsShortLists_data()
@@ -125,6 +139,140 @@ void TestWrappedTextEdit::lineIsCutAt4096Bytes()
     const QByteArray line = memo.line(0);
     QCOMPARE(line.size(), 4095); // 4096 would split a character
     QVERIFY(line.endsWith(QStringLiteral("网").toUtf8()));
+}
+
+void TestWrappedTextEdit::linesNearTheWidthMatchTheEditor_data()
+{
+    QTest::addColumn<QString>("piece");
+    QTest::newRow("plain ASCII") << "abcdefghij";
+    QTest::newRow("narrow ASCII") << "il1.";
+    QTest::newRow("kerning pairs") << "AVAWTo";
+    QTest::newRow("address with breaks") << "a/b?c=d&e-f.";
+    QTest::newRow("spaces") << "ab cd ";
+    QTest::newRow("tab") << "ab\tc";
+    QTest::newRow("CJK") << "论坛帖子";
+    QTest::newRow("mixed scripts") << QStringLiteral("ab论ق");
+    QTest::newRow("Arabic") << QStringLiteral("مرحبا ");
+    QTest::newRow("combining marks") << QStringLiteral("e\u0301a\u0308");
+    QTest::newRow("outside the BMP") << QStringLiteral("a\U0001F600");
+    QTest::newRow("non-breaking space") << QStringLiteral("ab\u00A0");
+    QTest::newRow("control character") << QStringLiteral("ab\u0001");
+}
+
+void TestWrappedTextEdit::linesNearTheWidthMatchTheEditor()
+{
+    QFETCH(QString, piece);
+    WrappedTextEdit memo;
+    memo.resize(200, 73);
+    memo.show();
+    // Lines one character apart, at widths a pixel apart: some lines end
+    // within a pixel either side of the box's width.
+    const QString run = piece.repeated(30);
+    QStringList lines;
+    for (int n = 1; n <= run.size() && n < 100; ++n)
+        lines << run.left(n);
+    memo.setText(lines.join(u'\n'));
+    for (int width = 195; width <= 205; ++width) {
+        memo.resize(width, 73);
+        QApplication::processEvents();
+        compareWithEditor(memo);
+    }
+}
+
+void TestWrappedTextEdit::followsFontChange()
+{
+    WrappedTextEdit memo;
+    memo.resize(473, 73);
+    memo.show();
+    memo.setText(longList(3000));
+    const int before = memo.lineCount();
+    QFont font = memo.font();
+    font.setPointSize(font.pointSize() * 2);
+    memo.setFont(font);
+    QApplication::processEvents();
+    QVERIFY(memo.lineCount() > before);
+    compareWithEditor(memo);
+}
+
+void TestWrappedTextEdit::editsWhileWorkingOutBetweenEvents()
+{
+    WrappedTextEdit memo;
+    memo.resize(473, 73);
+    memo.show();
+    memo.setText(longList(20000));
+    QApplication::processEvents(); // a few slices of the work, not all of it
+    QVERIFY(memo.hasPendingWork());
+    QTextCursor cursor(memo.document()->findBlockByNumber(100));
+    cursor.insertText(QString(300, u'w') + u'\n');
+    memo.resize(300, 73);
+    QApplication::processEvents();
+    cursor.movePosition(QTextCursor::NextBlock, QTextCursor::KeepAnchor, 50);
+    cursor.removeSelectedText();
+    settle(memo);
+    compareWithEditor(memo);
+    QCOMPARE(memo.text(), memo.document()->toRawText().replace(QChar::ParagraphSeparator, u'\n'));
+}
+
+void TestWrappedTextEdit::longTextComesBackAsSet_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("shown"); // as the box holds it
+    const QString list = longList(20000);
+    QTest::newRow("long list") << list << list;
+    QTest::newRow("with a line break after the last line") << list + u'\n' << list + u'\n';
+    const QString odd = QStringLiteral("\n\n\u00A0\u2028") + QChar(0xDC80) + QStringLiteral("x\n");
+    QTest::newRow("with blank lines and odd characters") << list + odd + list << list + odd + list;
+    QString crlf = list;
+    crlf.replace(u'\n', QStringLiteral("\r\n"));
+    QTest::newRow("CR LF breaks") << crlf << list;
+}
+
+void TestWrappedTextEdit::longTextComesBackAsSet()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, shown);
+    WrappedTextEdit memo;
+    memo.resize(473, 73);
+    memo.show();
+    memo.setText(text);
+    QCOMPARE(memo.text(), shown);
+    settle(memo);
+    QCOMPARE(memo.text(), shown);
+    QCOMPARE(memo.document()->toRawText().replace(QChar::ParagraphSeparator, u'\n'), shown);
+    QVERIFY(!memo.document()->isModified());
+    QVERIFY(!memo.document()->isUndoAvailable());
+    QVERIFY(!memo.document()->isRedoAvailable());
+    QCOMPARE(memo.textCursor().position(), 0);
+    compareWithEditor(memo);
+}
+
+void TestWrappedTextEdit::typingWhileTakingInKeepsTheWholeText()
+{
+    WrappedTextEdit memo;
+    memo.resize(473, 73);
+    memo.show();
+    const QString list = longList(20000);
+    memo.setText(list);
+    QVERIFY(memo.hasPendingWork());
+    QTest::keyClick(&memo, Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClicks(&memo, "xy");
+    QCOMPARE(memo.text(), list + "xy");
+    QVERIFY(memo.document()->isModified());
+    memo.undo();
+    QCOMPARE(memo.text(), list);
+    QVERIFY(!memo.document()->isUndoAvailable());
+}
+
+void TestWrappedTextEdit::textSetOtherwiseReplacesTheOneBeingTakenIn()
+{
+    WrappedTextEdit memo;
+    memo.resize(473, 73);
+    memo.show();
+    memo.setText(longList(20000));
+    memo.setPlainText("http://a.example/");
+    settle(memo);
+    QCOMPARE(memo.text(), QStringLiteral("http://a.example/"));
+    QCOMPARE(memo.lineCount(), 1);
 }
 
 QTEST_MAIN(TestWrappedTextEdit)

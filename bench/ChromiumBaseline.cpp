@@ -57,12 +57,11 @@ QString ChromiumBaseline::executable()
     return chromium.isFile() && chromium.isExecutable() ? chromium.filePath() : QString();
 }
 
-bool ChromiumBaseline::start(const QUrl &url)
+bool ChromiumBaseline::start(const QUrl &url, bool headless)
 {
     if (!m_profile.isValid())
         return false;
     QStringList arguments{
-        QStringLiteral("--headless"),
         QStringLiteral("--disable-gpu"),
         QStringLiteral("--disable-quic"),
         QStringLiteral("--no-first-run"),
@@ -73,6 +72,8 @@ bool ChromiumBaseline::start(const QUrl &url)
         QStringLiteral("--mute-audio"),
         QStringLiteral("--user-data-dir=") + m_profile.path(),
     };
+    if (headless)
+        arguments << QStringLiteral("--headless");
     // Chromium refuses to run as root with its sandbox on.
     if (geteuid() == 0)
         arguments << QStringLiteral("--no-sandbox");

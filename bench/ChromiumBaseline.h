@@ -7,8 +7,9 @@
 #include <QTemporaryDir>
 #include <QUrl>
 
-// Debian's headless Chromium showing one page, as a yardstick for the memory
-// a page costs in a stock browser. Its output is discarded.
+// Debian's Chromium showing one page, as a yardstick for what a page costs in
+// a stock browser: headless, or in a window on the display in DISPLAY. Its
+// output is discarded.
 class ChromiumBaseline
 {
 public:
@@ -21,7 +22,7 @@ public:
     static QString executable();
 
     // False when the browser did not start within 10 s.
-    bool start(const QUrl &url);
+    bool start(const QUrl &url, bool headless = true);
 
     // 0 before start() and after the browser has exited.
     pid_t pid() const;

@@ -6,6 +6,8 @@
 #include <QHash>
 #include <QString>
 
+#include <algorithm>
+
 namespace {
 
 QByteArray readProcFile(pid_t pid, const char *name)
@@ -78,8 +80,47 @@ ProcessTree::Memory ProcessTree::memory() const
         total.rssKiB += one.rssKiB;
         total.pssKiB += one.pssKiB;
         total.processes += one.processes;
+        total.privateDirtyKiB += one.privateDirtyKiB;
     }
     return total;
+}
+
+QList<std::pair<QString, ProcessTree::Memory>> ProcessTree::memoryByKind() const
+{
+    // A helper's kind is in its command line ("--type=renderer"). Browsers
+    // may rewrite the command line into one string, so it is searched, not
+    // split. A renderer forked from a zygote keeps the zygote's command line;
+    // it is told by its parent.
+    const auto typeOf = [](pid_t pid) {
+        const QByteArray line = readProcFile(pid, "cmdline").replace('\0', ' ');
+        const qsizetype at = line.indexOf("--type=");
+        if (at < 0)
+            return QString();
+        const qsizetype end = line.indexOf(' ', at);
+        return QString::fromLatin1(line.mid(at + 7, end < 0 ? -1 : end - at - 7));
+    };
+    QList<std::pair<QString, Memory>> kinds;
+    for (pid_t pid : pids()) {
+        QString kind = QStringLiteral("main");
+        if (pid != m_root) {
+            kind = typeOf(pid);
+            const pid_t parent = statField(statFieldsAfterName(pid), 4).toInt();
+            if (kind == u"zygote" && typeOf(parent) == u"zygote")
+                kind = QStringLiteral("renderer");
+            if (kind.isEmpty())
+                kind = QStringLiteral("other");
+        }
+        auto entry = std::find_if(kinds.begin(), kinds.end(),
+                                  [&kind](const auto &known) { return known.first == kind; });
+        if (entry == kinds.end())
+            entry = kinds.insert(kinds.end(), {kind, Memory{0, 0, 0}});
+        const Memory one = memoryOf(pid);
+        entry->second.rssKiB += one.rssKiB;
+        entry->second.pssKiB += one.pssKiB;
+        entry->second.processes += one.processes;
+        entry->second.privateDirtyKiB += one.privateDirtyKiB;
+    }
+    return kinds;
 }
 
 ProcessTree::Memory ProcessTree::memoryOf(pid_t pid)
@@ -96,7 +137,7 @@ ProcessTree::Memory ProcessTree::memoryOf(pid_t pid)
     }
     if (rss < 0)
         return {0, 0, 0};
-    return {rss, qMax<qint64>(pss, 0), 1};
+    return {rss, qMax<qint64>(pss, 0), 1, qMax<qint64>(kibValue(rollup, "Private_Dirty:"), 0)};
 }
 
 double ProcessTree::cpuSeconds(pid_t pid)

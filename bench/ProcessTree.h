@@ -1,7 +1,10 @@
 #pragma once
 
 #include <QList>
+#include <QString>
+
 #include <QtGlobal>
+#include <utility>
 
 #include <sys/types.h>
 #include <unistd.h>
@@ -23,6 +26,9 @@ public:
         qint64 rssKiB;
         qint64 pssKiB;
         int processes;
+        // Written by this process alone: unlike Pss it does not move when
+        // another program starts or stops sharing the same libraries.
+        qint64 privateDirtyKiB = 0;
     };
 
     // Rss counts pages shared between the processes once per process; Pss
@@ -30,6 +36,10 @@ public:
     Memory memory() const;
     // The same for one process alone.
     static Memory memoryOf(pid_t pid);
+
+    // Memory by kind of process: "main" for the root, else the engine's own
+    // name for a helper ("renderer", "zygote", "gpu-process", "utility").
+    QList<std::pair<QString, Memory>> memoryByKind() const;
 
     // User plus system time; 0 for a process that no longer exists.
     static double cpuSeconds(pid_t pid);

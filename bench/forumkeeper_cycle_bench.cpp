@@ -1,9 +1,14 @@
 // Runs the real refresh cycle at its real pace over local pages and prints
-// how exact its pauses are, what waiting costs in CPU time, and the memory of
-// the tool with its browser engine processes at the start and at the end.
+// how exact its pauses are, what a page load and the waits cost in CPU time,
+// and the memory of the tool by kind of process, pass after pass. With
+// --chromium, Debian's Chromium then walks the same pages at the same pace in
+// the same run, for the same figures and their ratios. With --x11 both run on
+// a real X server (Xvfb with openbox), as users run the tool.
 
+#include "bench/ChromiumBaseline.h"
 #include "bench/Figures.h"
 #include "bench/ProcessTree.h"
+#include "bench/VirtualDisplay.h"
 #include "browsing/pane/BrowserPane.h"
 #include "browsing/pane/EngineFlags.h"
 #include "main/Startup.h"
@@ -14,21 +19,92 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QTest>
 #include <QTimer>
 
 #include <cstdio>
+#include <functional>
+#include <memory>
 #include <optional>
 
 namespace {
 
-const QStringList entryPaths = {"/page/one", "/page/two", "/page/three", "/page/four"};
+const QStringList smallPages = {"/page/one", "/page/two", "/page/three", "/page/four",
+                                "/page/five"};
 
-void printMemory(const char *when, const ProcessTree::Memory &memory)
+// Real pages: long articles, tables, code, images and scripts, from Debian's
+// python3-doc, served from its folder.
+const QString docsRoot = QStringLiteral("/usr/share/doc/python3-doc/html");
+const QStringList docsPages = {
+    "/file/library/stdtypes.html", "/file/library/os.html",        "/file/library/turtle.html",
+    "/file/whatsnew/3.11.html",    "/file/library/functions.html", "/file/reference/datamodel.html",
+    "/file/library/re.html",       "/file/tutorial/classes.html",  "/file/library/tkinter.html",
+    "/file/library/unittest.html",
+};
+
+struct Figures
 {
-    std::printf("memory at %-5s rss %.1f MiB, pss %.1f MiB, %d processes\n", when,
-                memory.rssKiB / 1024.0, memory.pssKiB / 1024.0, memory.processes);
+    QList<qint64> passPssKiB; // the tree at the end of each pass
+    qint64 peakPssKiB = 0;
+    int loads = 0;
+    double cpuSeconds = 0; // of the whole tree, over the loads counted
+    QList<std::pair<QString, ProcessTree::Memory>> byKind;
+};
+
+double privateDirtyKiB(const Figures &figures)
+{
+    double total = 0;
+    for (const auto &[kind, memory] : figures.byKind)
+        total += memory.privateDirtyKiB;
+    return total;
 }
+
+void printFigures(const char *who, const Figures &figures)
+{
+    std::printf("%s: %d page loads, cpu per load %.0f ms (tree)\n", who, figures.loads,
+                1000 * figures.cpuSeconds / std::max(1, figures.loads));
+    std::printf("  memory by kind at the end (pss / private dirty, MiB):");
+    for (const auto &[kind, memory] : figures.byKind)
+        std::printf("  %s x%d %.1f / %.1f", qPrintable(kind), memory.processes,
+                    memory.pssKiB / 1024.0, memory.privateDirtyKiB / 1024.0);
+    std::printf("\n  tree pss at the end of each pass (MiB):");
+    for (qint64 pss : figures.passPssKiB)
+        std::printf(" %.0f", pss / 1024.0);
+    std::printf("\n  tree pss peak %.1f MiB\n", figures.peakPssKiB / 1024.0);
+    std::fflush(stdout);
+}
+
+// Counts the entries asked for while `tree` walks `pages`, and samples its
+// memory at each entry and at the end of each pass.
+class Watch : public QObject
+{
+public:
+    Watch(const LocalHttpServer &server, const QStringList &pages, Figures &figures,
+          std::function<ProcessTree()> tree)
+    {
+        connect(&server, &LocalHttpServer::requested, this, [=, this, &figures](const QString &path) {
+            const qsizetype entry = pages.indexOf(path);
+            if (entry < 0)
+                return;
+            const ProcessTree::Memory memory = tree().memory();
+            figures.peakPssKiB = std::max(figures.peakPssKiB, memory.pssKiB);
+            if (entry == 0 && m_started)
+                figures.passPssKiB << memory.pssKiB;
+            if (!m_started) {
+                m_started = true;
+                m_cpuAtStart = tree().cpuSeconds();
+            } else {
+                ++figures.loads; // the entry before has loaded
+                figures.cpuSeconds = tree().cpuSeconds() - m_cpuAtStart;
+            }
+        });
+    }
+
+private:
+    bool m_started = false;
+    double m_cpuAtStart = 0;
+};
 
 void printSpread(const char *kind, const QList<double> &differences)
 {
@@ -42,6 +118,15 @@ void printSpread(const char *kind, const QList<double> &differences)
 int main(int argc, char *argv[])
 {
     TemporaryHome home;
+    // The display must be there before the application object.
+    std::optional<VirtualDisplay> display;
+    if (QStringList(argv, argv + argc).contains(u"--x11")) {
+        display.emplace();
+        if (!display->start())
+            return 1;
+    }
+    QElapsedTimer startUp;
+    startUp.start();
     setUpBrowserEngine();
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
@@ -49,58 +134,67 @@ int main(int argc, char *argv[])
     QCommandLineParser options;
     options.addHelpOption();
     options.addOption({"seconds", "How long to run the cycle.", "s", "180"});
+    options.addOption({"pause", "Loop time and list interval, in seconds.", "s", "1"});
+    options.addOption({"pages",
+                       "small (five small pages) or docs (ten real pages from "
+                       "python3-doc).",
+                       "set", "small"});
+    options.addOption({"x11", "Run on Xvfb with openbox instead of the offscreen platform."});
+    options.addOption({"chromium", "Then let Debian's Chromium walk the same pages."});
     options.process(app);
     const qint64 runMs = options.value("seconds").toLongLong() * 1000;
+    const int pauseSeconds = options.value("pause").toInt();
+    const bool docs = options.value("pages") == u"docs";
+    const QStringList entryPaths = docs ? docsPages : smallPages;
+    if (docs && !QFileInfo::exists(docsRoot)) {
+        std::fprintf(stderr, "no real pages: apt-get install python3-doc\n");
+        return 1;
+    }
 
     LocalHttpServer server;
-    CyclingWindow window(server, entryPaths, "1");
+    server.setFileRoot(docsRoot);
+    CyclingWindow window(server, entryPaths, QString::number(pauseSeconds));
+    if (!QTest::qWaitForWindowExposed(&window))
+        return 1;
+    const double startUpMs = startUp.nsecsElapsed() / 1e6;
 
     QElapsedTimer clock;
     clock.start();
     const ProcessTree tool;
     const pid_t self = getpid();
     qint64 loadedNs = -1;
-    double ownCpuAtLoad = 0, treeCpuAtLoad = 0;
-    double waitedSeconds = 0, ownCpuWaiting = 0, treeCpuWaiting = 0;
-    // The page is still being drawn just after it reports loaded; what the
-    // wait itself costs shows once that is over.
-    constexpr int settleMs = 200;
-    double ownCpuSettled = -1, settledSeconds = 0, ownCpuWaitingSettled = 0;
+    double ownCpuAtLoad = 0;
+    double waitedSeconds = 0, ownCpuWaiting = 0;
     QList<double> intervalDifferences, loopDifferences;
-    std::optional<ProcessTree::Memory> startMemory;
+    const double pauseMs = 1000.0 * pauseSeconds;
 
+    Figures toolFigures;
+    auto toolWatch = std::make_unique<Watch>(server, entryPaths, toolFigures,
+                                             [] { return ProcessTree(); });
     QObject::connect(window.pane(), &BrowserPane::loadEnded, &app, [&] {
-        if (!startMemory)
-            startMemory = tool.memory();
         ownCpuAtLoad = ProcessTree::cpuSeconds(self);
-        treeCpuAtLoad = tool.cpuSeconds();
         loadedNs = clock.nsecsElapsed();
-        ownCpuSettled = -1;
-        QTimer::singleShot(settleMs, Qt::PreciseTimer, &app,
-                           [&] { ownCpuSettled = ProcessTree::cpuSeconds(self); });
     });
     QObject::connect(&server, &LocalHttpServer::requested, &app, [&](const QString &path) {
         const qint64 now = clock.nsecsElapsed();
         if (loadedNs < 0 || !entryPaths.contains(path))
             return;
-        const double pauseMs = (now - loadedNs) / 1e6;
-        (path == entryPaths.first() ? loopDifferences : intervalDifferences) << pauseMs - 1000;
-        waitedSeconds += pauseMs / 1000;
+        const double waitedMs = (now - loadedNs) / 1e6;
+        (path == entryPaths.first() ? loopDifferences : intervalDifferences) << waitedMs - pauseMs;
+        waitedSeconds += waitedMs / 1000;
         ownCpuWaiting += ProcessTree::cpuSeconds(self) - ownCpuAtLoad;
-        treeCpuWaiting += tool.cpuSeconds() - treeCpuAtLoad;
-        if (ownCpuSettled >= 0) {
-            settledSeconds += pauseMs / 1000 - settleMs / 1000.0;
-            ownCpuWaitingSettled += ProcessTree::cpuSeconds(self) - ownCpuSettled;
-        }
         loadedNs = -1;
     });
     QTimer::singleShot(runMs, &app, &QApplication::quit);
 
-    std::printf("cycle benchmark: %lld local pages, loop time 1 s, list interval 1 s, %lld s\n",
-                qlonglong(entryPaths.size()), runMs / 1000);
+    std::printf("cycle benchmark: %lld %s pages, pauses %d s, %lld s, on %s\n",
+                qlonglong(entryPaths.size()), docs ? "real" : "small", pauseSeconds, runMs / 1000,
+                display ? qPrintable("Xvfb " + display->name()) : "offscreen");
     window.start();
     app.exec();
     window.stop();
+    toolWatch.reset();
+    toolFigures.byKind = tool.memoryByKind();
 
     // The same window with the cycle stopped, for comparison with its waits.
     constexpr int idleMs = 10000;
@@ -109,18 +203,44 @@ int main(int argc, char *argv[])
     QTest::qWait(idleMs);
     const double idleCpu = ProcessTree::cpuSeconds(self) - idleCpuBefore;
 
+    std::printf("start-up to the window shown: %.0f ms\n", startUpMs);
     printSpread("list interval", intervalDifferences);
     printSpread("loop time", loopDifferences);
-    std::printf("cpu while waiting: tool process %.2f %% (%.3f s in %.1f s of waits), "
-                "with engine processes %.2f %%\n",
-                100 * ownCpuWaiting / waitedSeconds, ownCpuWaiting, waitedSeconds,
-                100 * treeCpuWaiting / waitedSeconds);
-    std::printf("cpu while waiting, from %d ms after the page loaded: tool process %.2f %%\n",
-                settleMs, 100 * ownCpuWaitingSettled / settledSeconds);
+    std::printf("cpu while waiting: tool process %.2f %%\n", 100 * ownCpuWaiting / waitedSeconds);
     std::printf("cpu with the cycle stopped: tool process %.2f %%\n",
                 100 * idleCpu / (idleMs / 1000.0));
-    if (startMemory)
-        printMemory("start", *startMemory);
-    printMemory("end", tool.memory());
+    printFigures("tool", toolFigures);
+    if (!options.isSet("chromium"))
+        return 0;
+
+    // Chromium walks the same pages at the same pace, each page moving on by
+    // itself once loaded (a one-line script the server adds).
+    window.close();
+    QTest::qWait(2000);
+    if (ChromiumBaseline::executable().isEmpty()) {
+        std::printf("chromium not installed: no comparison (apt-get install chromium)\n");
+        return 0;
+    }
+    ChromiumBaseline chromium;
+    Figures chromiumFigures;
+    Watch chromiumWatch(server, entryPaths, chromiumFigures,
+                        [&chromium] { return ProcessTree(chromium.pid()); });
+    server.setChain(entryPaths, int(pauseMs));
+    if (!chromium.start(server.url(entryPaths.first() + "?chain=0"), !display)) {
+        std::printf("chromium did not start: no comparison\n");
+        return 0;
+    }
+    QTimer::singleShot(runMs, &app, &QApplication::quit);
+    app.exec();
+    chromiumFigures.byKind = ProcessTree(chromium.pid()).memoryByKind();
+    printFigures("chromium", chromiumFigures);
+    const auto ratio = [](double tool, double chromium) {
+        return chromium > 0 ? tool / chromium : 0;
+    };
+    std::printf("tool / chromium: cpu per load %.2f, tree pss peak %.2f, private dirty %.2f\n",
+                ratio(toolFigures.cpuSeconds / std::max(1, toolFigures.loads),
+                      chromiumFigures.cpuSeconds / std::max(1, chromiumFigures.loads)),
+                ratio(toolFigures.peakPssKiB, chromiumFigures.peakPssKiB),
+                ratio(privateDirtyKiB(toolFigures), privateDirtyKiB(chromiumFigures)));
     return 0;
 }

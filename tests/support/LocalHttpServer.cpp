@@ -1,5 +1,8 @@
 #include "support/LocalHttpServer.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QTcpSocket>
 #include <QTimer>
@@ -60,8 +63,19 @@ void LocalHttpServer::onNewConnection()
     }
 }
 
-void LocalHttpServer::answer(QTcpSocket *socket, const QByteArray &path)
+void LocalHttpServer::answer(QTcpSocket *socket, const QByteArray &request)
 {
+    const QByteArray path =
+        request.left(request.indexOf('?') < 0 ? request.size() : request.indexOf('?'));
+    const QByteArray query = request.mid(path.size() + 1);
+    // The script that walks the chain on, for a page asked for as part of one.
+    QByteArray chainScript;
+    if (query.startsWith("chain=") && !m_chain.isEmpty()) {
+        const int next = (query.mid(6).toInt() + 1) % int(m_chain.size());
+        chainScript = "<script>addEventListener('load', () => setTimeout(() => location = '" +
+                      m_chain[next].toUtf8() + "?chain=" + QByteArray::number(next) + "', " +
+                      QByteArray::number(m_chainPauseMs) + "));</script>";
+    }
     if (path == "/favicon.ico") {
         socket->write(response(404, "Not Found", {}));
         socket->disconnectFromHost();
@@ -76,7 +90,31 @@ void LocalHttpServer::answer(QTcpSocket *socket, const QByteArray &path)
     QByteArray reply;
     int delayMs = 0;
     if (kind == "page") {
-        reply = response(200, "OK", page(parts.value(2)));
+        reply = response(200, "OK", page(parts.value(2), chainScript));
+    } else if (kind == "file") {
+        const QString root = QDir(m_fileRoot).canonicalPath();
+        const QFileInfo file(QDir(root).filePath(QString::fromUtf8(path.mid(6))));
+        QFile content(file.canonicalFilePath());
+        if (root.isEmpty() || !file.canonicalFilePath().startsWith(root + u'/') ||
+            !content.open(QIODevice::ReadOnly)) {
+            reply = response(404, "Not Found", page("not found"));
+        } else {
+            static const QHash<QString, QByteArray> types = {{"html", "text/html; charset=utf-8"},
+                                                             {"css", "text/css"},
+                                                             {"js", "text/javascript"},
+                                                             {"png", "image/png"},
+                                                             {"svg", "image/svg+xml"},
+                                                             {"gif", "image/gif"},
+                                                             {"jpg", "image/jpeg"},
+                                                             {"ico", "image/x-icon"}};
+            QByteArray body = content.readAll();
+            if (file.suffix() == u"html")
+                body.append(chainScript);
+            reply = "HTTP/1.1 200 OK\r\nContent-Type: " +
+                    types.value(file.suffix(), "application/octet-stream") +
+                    "\r\nCache-Control: no-store\r\nConnection: close\r\nContent-Length: " +
+                    QByteArray::number(body.size()) + "\r\n\r\n" + body;
+        }
     } else if (kind == "slow") {
         delayMs = parts.value(2).toInt();
         reply = response(200, "OK", page(parts.value(3)));

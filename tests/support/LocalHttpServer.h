@@ -3,6 +3,7 @@
 #include <QElapsedTimer>
 #include <QList>
 #include <QObject>
+#include <QStringList>
 #include <QTcpServer>
 #include <QUrl>
 
@@ -23,8 +24,13 @@
 //   /trickle/<name>     a page that arrives a byte every half second, for ever
 //   /hung/<kind>/<name> a page whose image, script, style or frame hangs
 //   /link/<name>        a page that is one big target=_blank link to /page/<name>-clicked
+//   /file/<path>        a file under the folder given to setFileRoot()
 //   /feature/<name>     a page whose title tells whether it got a web feature:
 //                       notification or webassembly
+//
+// A page or file asked for with "?chain=<i>" moves on by itself, once loaded
+// and after a pause, to entry i+1 of the chain given to setChain() (after the
+// last, to the first): how a stock browser is made to walk a list.
 class LocalHttpServer : public QObject
 {
     Q_OBJECT
@@ -42,6 +48,12 @@ public:
     const QList<Request> &requests() const { return m_requests; }
     QStringList requestedPaths() const;
     void clear() { m_requests.clear(); }
+    void setFileRoot(const QString &directory) { m_fileRoot = directory; }
+    void setChain(const QStringList &paths, int pauseMs)
+    {
+        m_chain = paths;
+        m_chainPauseMs = pauseMs;
+    }
 
 signals:
     void requested(const QString &path);
@@ -54,4 +66,7 @@ private:
     QElapsedTimer m_clock;
     bool m_keepLog;
     QList<Request> m_requests;
+    QString m_fileRoot;
+    QStringList m_chain;
+    int m_chainPauseMs = 0;
 };

@@ -1,14 +1,14 @@
 #include "browsing/pane/EngineFlags.h"
 
-#include <QByteArray>
+#include "browsing/EngineEnvironment.h"
+
 #include <QLoggingCategory>
 
 void setUpBrowserEngine()
 {
-    // Flags the user sets in the environment come first and are kept.
-    QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
-    flags += " --js-flags=--jitless";
-    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags.trimmed());
+    for (const auto &[name, value] :
+         browserEngineEnvironment(QProcessEnvironment::systemEnvironment(), gpuPresent()))
+        qputenv(name.constData(), value);
 
     // QT_LOGGING_RULES in the environment still overrides this.
     QLoggingCategory::setFilterRules(QStringLiteral("qt.webenginecontext.info=false"));

@@ -1,10 +1,7 @@
 #pragma once
 
-// Settles how the browser engine runs, before the application object exists:
-// the engine reads its flags once, when it starts.
-//
-// The engine loads third-party pages unattended for days and gets no security
-// fixes from the distribution, so its JavaScript runs without the just-in-time
-// compiler, the way most engine exploits get in. Its start-up report on the
-// console is left out; its warnings and errors still show.
+// Settles how the browser engine runs (see browserEngineEnvironment()); must
+// come before the application object exists, as the engine and the window
+// system read their settings once, when they start. The engine's start-up
+// report on the console is left out; its warnings and errors still show.
 void setUpBrowserEngine();

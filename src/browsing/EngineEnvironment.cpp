@@ -1,0 +1,27 @@
+#include "browsing/EngineEnvironment.h"
+
+#include <QDir>
+
+QList<std::pair<QByteArray, QByteArray>>
+browserEngineEnvironment(const QProcessEnvironment &current, bool gpuPresent)
+{
+    QList<std::pair<QByteArray, QByteArray>> settings;
+    QByteArray flags = current.value(QStringLiteral("QTWEBENGINE_CHROMIUM_FLAGS")).toLocal8Bit();
+    flags += " --js-flags=--jitless";
+    if (!gpuPresent) {
+        flags += " --disable-gpu";
+        for (const auto &[name, value] : {std::pair("QT_XCB_GL_INTEGRATION", "none"),
+                                          std::pair("QT_QUICK_BACKEND", "software")})
+            if (!current.contains(QLatin1String(name)))
+                settings.append(std::pair(QByteArray(name), QByteArray(value)));
+    }
+    settings.append(std::pair(QByteArray("QTWEBENGINE_CHROMIUM_FLAGS"), flags.trimmed()));
+    return settings;
+}
+
+bool gpuPresent(const QString &driDirectory)
+{
+    return !QDir(driDirectory)
+                .entryList({QStringLiteral("renderD*")}, QDir::AllEntries | QDir::System)
+                .isEmpty();
+}

@@ -92,10 +92,12 @@ void LocalHttpServer::answer(QTcpSocket *socket, const QByteArray &request)
     if (kind == "page") {
         reply = response(200, "OK", page(parts.value(2), chainScript));
     } else if (kind == "file") {
-        const QString root = QDir(m_fileRoot).canonicalPath();
-        const QFileInfo file(QDir(root).filePath(QString::fromUtf8(path.mid(6))));
-        QFile content(file.canonicalFilePath());
-        if (root.isEmpty() || !file.canonicalFilePath().startsWith(root + u'/') ||
+        // Within the folder; links out of it are followed, as Debian links
+        // shared scripts into documentation.
+        const QString root = QDir::cleanPath(m_fileRoot);
+        const QFileInfo file(QDir::cleanPath(root + u'/' + QString::fromUtf8(path.mid(6))));
+        QFile content(file.filePath());
+        if (m_fileRoot.isEmpty() || !file.filePath().startsWith(root + u'/') ||
             !content.open(QIODevice::ReadOnly)) {
             reply = response(404, "Not Found", page("not found"));
         } else {

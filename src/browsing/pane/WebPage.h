@@ -15,4 +15,10 @@ public:
 
 protected:
     QWebEnginePage *createWindow(WebWindowType type) override;
+    // Pages' console messages are theirs: nobody reads them in an unattended
+    // tool, and they would fill the terminal it was started from.
+    void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString &, int,
+                                  const QString &) override
+    {
+    }
 };

@@ -25,6 +25,9 @@ elseif(MODE STREQUAL "check")
     file(READ ${SNAPSHOT} before)
     list_home(after)
     list(REMOVE_ITEM after ${before})
+    # Only what the tests could have left: other programs may write to the
+    # home meanwhile.
+    list(FILTER after INCLUDE REGEX "forumkeeper|tst_|QtWebEngine|QtProject|qttest|\\.pki")
     file(REMOVE_RECURSE ${HOMES})
     if(after)
         list(JOIN after "\n  " added)

@@ -10,17 +10,21 @@
 # entry that starts the program with --start, so the list is walked again
 # after a reboot.
 set -euo pipefail
-cd "$(dirname "$0")/.."
+source_dir="$(cd "$(dirname "$0")/.." && pwd)"
 
 id=io.github.quillfen.forumkeeper
 prefix="$HOME/.local/opt/forumkeeper"
 program=""    # an already built program to install, instead of building one
 autostart=false
 uninstall=false
+value() { # option, remaining arguments...
+    (($# > 1)) || { echo "install.sh: $1 needs a value" >&2; exit 2; }
+    realpath -m -- "$2" # relative to where the command was given
+}
 while (($#)); do
     case "$1" in
-    --prefix) prefix="$2"; shift ;;
-    --program) program="$2"; shift ;;
+    --prefix) prefix=$(value "$@"); shift ;;
+    --program) program=$(value "$@"); shift ;;
     --autostart) autostart=true ;;
     --uninstall) uninstall=true ;;
     -h | --help) sed -n '2,11s/^# \{0,1\}//p' "$0"; exit 0 ;;
@@ -35,6 +39,8 @@ desktop_entry="$data/applications/$id.desktop"
 icon="$data/icons/hicolor/scalable/apps/$id.svg"
 metainfo="$data/metainfo/$id.metainfo.xml"
 login_entry="$config/autostart/$id.desktop"
+
+cd "$source_dir"
 
 # Menus pick up new entries by themselves; an icon cache that is already
 # there is brought up to date, none is made.

@@ -10,8 +10,8 @@
 // whoever waits for the page for ever. A load that has not finished within the
 // limit is given up: the engine is told to stop it, as a browser's Stop button
 // does, and the load ends when the engine reports it stopped, or a little later
-// if it never does. Each load ends exactly once; what the engine reports later
-// about a load given up is dropped.
+// if it never does. Each load ends once; what the engine reports about a load
+// given up is dropped until the next load starts.
 class LoadDeadline : public QObject
 {
     Q_OBJECT
@@ -26,7 +26,8 @@ public:
     void setLimit(std::chrono::milliseconds limit) { m_limit = limit; }
     std::chrono::milliseconds limit() const { return m_limit; }
 
-    // What the engine reports of the top-level document.
+    // What the engine reports of the top-level document; a load also starts
+    // when one is asked for.
     void loadStarted();
     void loadFinished();
 

@@ -5,6 +5,8 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 
+#include <limits>
+
 namespace {
 
 const QString engineArguments = QStringLiteral("--webEngineArgs");
@@ -42,7 +44,7 @@ CommandLine readCommandLine(const QStringList &arguments)
         result.isError = true;
         return result;
     }
-    if (parser.isSet(help)) {
+    if (parser.isSet(help) || parser.isSet(QStringLiteral("help-all"))) {
         result.output = parser.helpText();
         return result;
     }
@@ -57,11 +59,14 @@ CommandLine readCommandLine(const QStringList &arguments)
         result.isError = true;
         return result;
     }
+    // The limit is counted in milliseconds in a signed 32-bit timer.
+    constexpr int longestLimitSeconds = std::numeric_limits<int>::max() / 1000;
     bool isNumber = false;
     const int seconds = parser.value(loadTimeout).toInt(&isNumber);
-    if (!isNumber || seconds < 0) {
-        result.output = QStringLiteral("--load-timeout takes a whole number of seconds, 0 or "
-                                       "more, not '%1'.\n")
+    if (!isNumber || seconds < 0 || seconds > longestLimitSeconds) {
+        result.output = QStringLiteral("--load-timeout takes a whole number of seconds from 0 "
+                                       "to %1, not '%2'.\n")
+                            .arg(longestLimitSeconds)
                             .arg(parser.value(loadTimeout));
         result.isError = true;
         return result;
@@ -72,9 +77,13 @@ CommandLine readCommandLine(const QStringList &arguments)
 
 bool asksForHelpOrVersion(const QStringList &arguments)
 {
-    for (const QString &argument : ownArguments(arguments))
-        if (argument == u"-h" || argument == u"--help" || argument == u"--help-all" ||
-            argument == u"-v" || argument == u"--version")
+    for (const QString &argument : ownArguments(arguments)) {
+        if (argument == u"--help" || argument == u"--help-all" || argument == u"--version")
             return true;
+        // Short options may come together, as in -hv.
+        const bool shortOptions = argument.size() > 1 && argument[0] == u'-' && argument[1] != u'-';
+        if (shortOptions && (argument.contains(u'h') || argument.contains(u'v')))
+            return true;
+    }
     return false;
 }

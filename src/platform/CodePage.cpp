@@ -16,13 +16,21 @@ namespace {
 // A byte that cannot be decoded travels as the lone surrogate U+DC00 + byte.
 constexpr char16_t escapeBase = 0xDC00;
 
-// Only a low surrogate without its high half is an escaped byte; with it, it
-// is part of a character beyond the BMP.
+// Decoding carries undecodable bytes 0x80..0xFF, and a CR or LF right after
+// such a lead byte, as lone low surrogates. Only those are written back as
+// bytes: any other lone surrogate in the text is no character and becomes "?",
+// so that text typed or pasted in can never write a NUL or a line break.
 bool isEscapedByte(QStringView text, qsizetype at)
 {
+    const auto escapesHighByte = [&text](qsizetype i) {
+        const char16_t unit = text[i].unicode();
+        return unit >= escapeBase + 0x80 && unit <= escapeBase + 0xFF &&
+               (i == 0 || !text[i - 1].isHighSurrogate());
+    };
     const char16_t unit = text[at].unicode();
-    return unit >= escapeBase && unit <= escapeBase + 0xFF &&
-           (at == 0 || !text[at - 1].isHighSurrogate());
+    if (unit == escapeBase + '\r' || unit == escapeBase + '\n')
+        return at > 0 && escapesHighByte(at - 1);
+    return escapesHighByte(at);
 }
 
 const char *nativeUtf16()

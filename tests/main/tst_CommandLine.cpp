@@ -33,6 +33,8 @@ void TestCommandLine::options_data()
     QTest::newRow("none") << QStringList() << false << 60;
     QTest::newRow("start") << QStringList{"--start"} << true << 60;
     QTest::newRow("load timeout") << QStringList{"--load-timeout", "5"} << false << 5;
+    QTest::newRow("longest load timeout")
+        << QStringList{"--load-timeout", "2147483"} << false << 2147483;
     QTest::newRow("load timeout with =") << QStringList{"--load-timeout=120"} << false << 120;
     QTest::newRow("no load timeout") << QStringList{"--load-timeout", "0", "--start"} << true << 0;
     QTest::newRow("engine flags are the engine's")
@@ -56,6 +58,7 @@ void TestCommandLine::wrongOptions_data()
     QTest::newRow("unknown option") << QStringList{"--bogus"} << "bogus";
     QTest::newRow("not a number") << QStringList{"--load-timeout", "soon"} << "soon";
     QTest::newRow("negative") << QStringList{"--load-timeout", "-5"} << "-5";
+    QTest::newRow("beyond the timer") << QStringList{"--load-timeout", "4294968"} << "4294968";
     QTest::newRow("missing value") << QStringList{"--load-timeout"} << "load-timeout";
     QTest::newRow("an argument") << QStringList{"http://a.example/"} << "http://a.example/";
 }
@@ -77,6 +80,9 @@ void TestCommandLine::helpAndVersion()
     for (const char *option : {"--start", "--load-timeout <seconds>", "--version", "my.ini"})
         QVERIFY2(help.output.contains(QLatin1String(option)), option);
     QVERIFY(asksForHelpOrVersion({"forumkeeper", "--start", "-h"}));
+    QVERIFY(asksForHelpOrVersion({"forumkeeper", "-hv"}));
+    const CommandLine helpAll = readCommandLine({"forumkeeper", "--help-all"});
+    QVERIFY(!helpAll.options && helpAll.output.contains(u"--load-timeout"));
     QVERIFY(!asksForHelpOrVersion({"forumkeeper", "--start", "--webEngineArgs", "--help"}));
 
     const CommandLine version = readCommandLine({"forumkeeper", "--version"});

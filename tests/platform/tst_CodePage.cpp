@@ -54,6 +54,10 @@ void TestCodePage::roundTripKeepsUndecodableBytes_data()
     QTest::newRow("gbk invalid pair") << QByteArray("GBK")
                                       << QByteArray("\xFF\xFF"
                                                     "ok");
+    QTest::newRow("gbk lead byte with CR and LF")
+        << QByteArray("GBK") << QByteArray("a\x81\rb\x81\nc");
+    QTest::newRow("utf-8 character beyond the BMP")
+        << QByteArray("UTF-8") << QByteArray("\xF0\x9F\x92\x80x\xFF");
 }
 
 void TestCodePage::roundTripKeepsUndecodableBytes()
@@ -68,6 +72,10 @@ void TestCodePage::unencodableCharacterBecomesQuestionMark()
 {
     const CodePage gbk("GBK");
     QCOMPARE(gbk.fromUnicode(QStringLiteral("a\U0001F600b")), QByteArray("a?b"));
+    // Lone surrogates that no decoding made: never a NUL or a line break.
+    const CodePage utf8("UTF-8");
+    for (char16_t lone : {char16_t(0xDC00), char16_t(0xDC0A), char16_t(0xDC0D), char16_t(0xDC41)})
+        QCOMPARE(utf8.fromUnicode(QStringLiteral("a") + QChar(lone) + u'b'), QByteArray("a?b"));
 }
 
 void TestCodePage::leadBytes()

@@ -34,6 +34,19 @@ bool sandboxRefusesToStart()
     return ::geteuid() == 0 && !disabled;
 }
 
+// The engine's own form of an address, as url() gives it back: "/" for an
+// empty path, no default port, no "." or ".." segments.
+QUrl asTheEngineShowsIt(QUrl address)
+{
+    address = address.adjusted(QUrl::NormalizePathSegments);
+    const bool web = address.scheme() == u"http" || address.scheme() == u"https";
+    if (web && address.path().isEmpty())
+        address.setPath(QStringLiteral("/"));
+    if (address.port() == (address.scheme() == u"https" ? 443 : 80) && web)
+        address.setPort(-1);
+    return address;
+}
+
 } // namespace
 
 BrowserPane::BrowserPane(QWidget *parent) : QWebEngineView(parent)
@@ -54,9 +67,17 @@ BrowserPane::BrowserPane(QWidget *parent) : QWebEngineView(parent)
     connect(page(), &QWebEnginePage::urlChanged, this, &BrowserPane::onUrlChanged);
 }
 
+BrowserPane::~BrowserPane()
+{
+    // The page is deleted after this object's members; what it reports while
+    // it goes must not reach them.
+    page()->disconnect(this);
+    page()->disconnect(&m_deadline);
+}
+
 void BrowserPane::openAddress(const QString &text)
 {
-    const QUrl target = paneAddress(text);
+    const QUrl target = asTheEngineShowsIt(paneAddress(text));
     // The engine takes another fragment of the page shown for a move within
     // that page: nothing is fetched and no load is reported. Such an address
     // is fetched again once the engine has moved to it.
@@ -65,6 +86,9 @@ void BrowserPane::openAddress(const QString &text)
         target.hasFragment() && target != shown &&
         target.adjusted(QUrl::RemoveFragment) == shown.adjusted(QUrl::RemoveFragment);
     m_reloadWhenShown = sameDocument ? target : QUrl();
+    // Counted from the request, so that one the engine takes for no load at
+    // all (a "javascript:" address, say) still ends.
+    m_deadline.loadStarted();
     load(target);
 }
 

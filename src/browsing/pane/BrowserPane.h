@@ -15,8 +15,10 @@ class BrowserPane : public QWebEngineView
 public:
     // Throws Failure when the browser engine cannot be started.
     explicit BrowserPane(QWidget *parent = nullptr);
+    ~BrowserPane() override;
 
-    // Opens the address for `text` (see paneAddress()).
+    // Opens the address for `text` (see paneAddress()). Its load ends, with
+    // loadEnded(), even where the engine starts none.
     void openAddress(const QString &text);
 
     // How long a load may take before it is given up; zero for no limit.

@@ -147,9 +147,11 @@ void WrappedTextEdit::finishTakingIn()
 
 void WrappedTextEdit::onContentsChange(int position, int /*charsRemoved*/, int charsAdded)
 {
-    if (m_takingIn || m_text.isNull())
+    if (m_takingIn)
         return;
-    m_unedited = false;
+    m_unedited = false; // also for a text set as empty
+    if (m_text.isNull())
+        return;
     // A text set some other way replaces the one still being taken in; after
     // any other edit the rest still follows the last line taken in.
     if (m_takenIn == m_text.size() ||

@@ -23,6 +23,7 @@ private slots:
     void hungLoadEndsOnceAtTheLimit();
     void slowPageWithinTheLimitIsNotCutShort();
     void noLimitWaits();
+    void requestThatStartsNoLoadStillEnds();
     void popupWithoutAClickIsDropped();
     void clickedNewWindowOpensInThePane();
     void otherFragmentOfThePageShownIsFetchedAgain_data();
@@ -129,6 +130,16 @@ void TestBrowserPane::noLimitWaits()
     open("/page/next");
 }
 
+void TestBrowserPane::requestThatStartsNoLoadStillEnds()
+{
+    m_pane->setLoadTimeLimit(1s);
+    open("/page/before");
+    m_pane->openAddress(QStringLiteral("javascript:void(0)")); // the engine loads nothing
+    QTRY_COMPARE_WITH_TIMEOUT(m_loaded->count(), 2, 10000);
+    QTest::qWait(1500);
+    QCOMPARE(m_loaded->count(), 2);
+}
+
 void TestBrowserPane::popupWithoutAClickIsDropped()
 {
     open("/popup/opener");
@@ -164,6 +175,8 @@ void TestBrowserPane::otherFragmentOfThePageShownIsFetchedAgain_data()
                                        << "/page/frag#one";
     QTest::newRow("fragment dropped") << "/page/frag#one"
                                       << "/page/frag";
+    QTest::newRow("another fragment, dot segment") << "/page/frag#one"
+                                                   << "/page/x/../frag#two";
 }
 
 void TestBrowserPane::otherFragmentOfThePageShownIsFetchedAgain()
@@ -173,7 +186,7 @@ void TestBrowserPane::otherFragmentOfThePageShownIsFetchedAgain()
     open(first);
     open(second, 2);
     QCOMPARE(m_server.requestedPaths(), (QStringList{"/page/frag", "/page/frag"}));
-    QCOMPARE(m_pane->url(), m_server.url(second));
+    QCOMPARE(m_pane->url(), m_server.url(second).adjusted(QUrl::NormalizePathSegments));
     QTest::qWait(300);
     QCOMPARE(m_loaded->count(), 2);
 }

@@ -75,13 +75,8 @@ QList<pid_t> ProcessTree::pids() const
 ProcessTree::Memory ProcessTree::memory() const
 {
     Memory total{0, 0, 0};
-    for (pid_t pid : pids()) {
-        const Memory one = memoryOf(pid);
-        total.rssKiB += one.rssKiB;
-        total.pssKiB += one.pssKiB;
-        total.processes += one.processes;
-        total.privateDirtyKiB += one.privateDirtyKiB;
-    }
+    for (pid_t pid : pids())
+        total += memoryOf(pid);
     return total;
 }
 
@@ -114,11 +109,7 @@ QList<std::pair<QString, ProcessTree::Memory>> ProcessTree::memoryByKind() const
                                   [&kind](const auto &known) { return known.first == kind; });
         if (entry == kinds.end())
             entry = kinds.insert(kinds.end(), {kind, Memory{0, 0, 0}});
-        const Memory one = memoryOf(pid);
-        entry->second.rssKiB += one.rssKiB;
-        entry->second.pssKiB += one.pssKiB;
-        entry->second.processes += one.processes;
-        entry->second.privateDirtyKiB += one.privateDirtyKiB;
+        entry->second += memoryOf(pid);
     }
     return kinds;
 }

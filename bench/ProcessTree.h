@@ -29,6 +29,15 @@ public:
         // Written by this process alone: unlike Pss it does not move when
         // another program starts or stops sharing the same libraries.
         qint64 privateDirtyKiB = 0;
+
+        Memory &operator+=(const Memory &other)
+        {
+            rssKiB += other.rssKiB;
+            pssKiB += other.pssKiB;
+            processes += other.processes;
+            privateDirtyKiB += other.privateDirtyKiB;
+            return *this;
+        }
     };
 
     // Rss counts pages shared between the processes once per process; Pss

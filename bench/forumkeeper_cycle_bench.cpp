@@ -83,22 +83,23 @@ public:
     Watch(const LocalHttpServer &server, const QStringList &pages, Figures &figures,
           std::function<ProcessTree()> tree)
     {
-        connect(&server, &LocalHttpServer::requested, this, [=, this, &figures](const QString &path) {
-            const qsizetype entry = pages.indexOf(path);
-            if (entry < 0)
-                return;
-            const ProcessTree::Memory memory = tree().memory();
-            figures.peakPssKiB = std::max(figures.peakPssKiB, memory.pssKiB);
-            if (entry == 0 && m_started)
-                figures.passPssKiB << memory.pssKiB;
-            if (!m_started) {
-                m_started = true;
-                m_cpuAtStart = tree().cpuSeconds();
-            } else {
-                ++figures.loads; // the entry before has loaded
-                figures.cpuSeconds = tree().cpuSeconds() - m_cpuAtStart;
-            }
-        });
+        connect(&server, &LocalHttpServer::requested, this,
+                [=, this, &figures](const QString &path) {
+                    const qsizetype entry = pages.indexOf(path);
+                    if (entry < 0)
+                        return;
+                    const ProcessTree::Memory memory = tree().memory();
+                    figures.peakPssKiB = std::max(figures.peakPssKiB, memory.pssKiB);
+                    if (entry == 0 && m_started)
+                        figures.passPssKiB << memory.pssKiB;
+                    if (!m_started) {
+                        m_started = true;
+                        m_cpuAtStart = tree().cpuSeconds();
+                    } else {
+                        ++figures.loads; // the entry before has loaded
+                        figures.cpuSeconds = tree().cpuSeconds() - m_cpuAtStart;
+                    }
+                });
     }
 
 private:
@@ -169,8 +170,8 @@ int main(int argc, char *argv[])
     const double pauseMs = 1000.0 * pauseSeconds;
 
     Figures toolFigures;
-    auto toolWatch = std::make_unique<Watch>(server, entryPaths, toolFigures,
-                                             [] { return ProcessTree(); });
+    auto toolWatch =
+        std::make_unique<Watch>(server, entryPaths, toolFigures, [] { return ProcessTree(); });
     QObject::connect(window.pane(), &BrowserPane::loadEnded, &app, [&] {
         ownCpuAtLoad = ProcessTree::cpuSeconds(self);
         loadedNs = clock.nsecsElapsed();

@@ -72,9 +72,9 @@ bool TForm1::closeWithoutAsking()
 
 void TForm1::closeEvent(QCloseEvent *event)
 {
-    const auto handler = [this] { FormClose(); };
-    event->setAccepted(m_mayAsk ? ErrorDisplay::guard(handler)
-                                : ErrorDisplay::guardQuietly(handler));
+    event->setAccepted(
+        ErrorDisplay::guard([this] { FormClose(); }, m_mayAsk ? ErrorDisplay::showCurrentException
+                                                              : ErrorDisplay::logCurrentException));
 }
 
 void TForm1::Button1Click()

@@ -51,6 +51,10 @@ public:
     Iconv(const Iconv &) = delete;
     Iconv &operator=(const Iconv &) = delete;
 
+    // Back to the initial state, as after opening: a probe's cut-off input
+    // is forgotten.
+    void reset() { iconv(m_cd, nullptr, nullptr, nullptr, nullptr); }
+
     // Converts as much of [in, in+inLeft) as it can; returns errno of the stop, 0 when all done.
     int convert(const char *&in, size_t &inLeft, char *&out, size_t &outLeft)
     {
@@ -74,16 +78,15 @@ bool isUtf8Name(const QByteArray &name)
 
 CodePage::CodePage(const QByteArray &charset) : m_charset(charset), m_utf8(isUtf8Name(charset))
 {
-    Iconv probe(nativeUtf16(), m_charset.constData()); // throws early for an unknown set
-    if (m_utf8) {
-        m_keepsAscii = true;
-        return;
-    }
+    Iconv decoder(nativeUtf16(), m_charset.constData()); // throws early for an unknown set
     m_keepsAscii = true;
+    if (m_utf8)
+        return;
+    Iconv encoder(m_charset.constData(), nativeUtf16());
     for (int b = 0; b < 0x80 && m_keepsAscii; ++b) {
+        decoder.reset();
+        encoder.reset();
         const char byte = static_cast<char>(b);
-        Iconv decoder(nativeUtf16(), m_charset.constData());
-        Iconv encoder(m_charset.constData(), nativeUtf16());
         const char *in = &byte;
         size_t inLeft = 1;
         char16_t unit = 0;
@@ -103,7 +106,7 @@ CodePage::CodePage(const QByteArray &charset) : m_charset(charset), m_utf8(isUtf
     }
     // A byte that is an incomplete character on its own starts a two-byte one.
     for (int b = 0x80; b <= 0xFF; ++b) {
-        Iconv decoder(nativeUtf16(), m_charset.constData());
+        decoder.reset();
         const char byte = static_cast<char>(b);
         const char *in = &byte;
         size_t inLeft = 1;
@@ -111,7 +114,6 @@ CodePage::CodePage(const QByteArray &charset) : m_charset(charset), m_utf8(isUtf
         char *out = reinterpret_cast<char *>(unit);
         size_t outLeft = sizeof unit;
         m_leadBytes[b] = decoder.convert(in, inLeft, out, outLeft) == EINVAL;
-        m_hasLeadBytes = m_hasLeadBytes || m_leadBytes[b];
     }
 }
 

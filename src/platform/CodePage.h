@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <algorithm>
 #include <array>
 
 // The 8-bit character set the list and its file are kept in. On this
@@ -29,7 +30,10 @@ public:
     // True for the first byte of a two-byte character of a double-byte
     // character set such as GBK; never true for UTF-8 or single-byte sets.
     bool isLeadByte(uchar byte) const { return m_leadBytes[byte]; }
-    bool hasLeadBytes() const { return m_hasLeadBytes; }
+    bool hasLeadBytes() const
+    {
+        return std::any_of(m_leadBytes.begin(), m_leadBytes.end(), [](bool lead) { return lead; });
+    }
 
     // The longest start of `bytes` of at most `maxBytes` that ends on a
     // character boundary.
@@ -40,7 +44,6 @@ private:
 
     QByteArray m_charset;
     bool m_utf8 = false;
-    bool m_hasLeadBytes = false;
     bool m_keepsAscii = false; // bytes 0x00..0x7F are the same characters, each on its own
     std::array<bool, 256> m_leadBytes{};
 };

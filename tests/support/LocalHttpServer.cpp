@@ -10,10 +10,12 @@
 namespace {
 
 QByteArray response(int status, const QByteArray &reason, const QByteArray &body,
-                    const QByteArray &extraHeaders = {})
+                    const QByteArray &extraHeaders = {},
+                    const QByteArray &contentType = "text/html; charset=utf-8")
 {
     return "HTTP/1.1 " + QByteArray::number(status) + ' ' + reason +
-           "\r\nContent-Type: text/html; charset=utf-8\r\nCache-Control: no-store\r\n"
+           "\r\nContent-Type: " + contentType +
+           "\r\nCache-Control: no-store\r\n"
            "Connection: close\r\nContent-Length: " +
            QByteArray::number(body.size()) + "\r\n" + extraHeaders + "\r\n" + body;
 }
@@ -112,10 +114,8 @@ void LocalHttpServer::answer(QTcpSocket *socket, const QByteArray &request)
             QByteArray body = content.readAll();
             if (file.suffix() == u"html")
                 body.append(chainScript);
-            reply = "HTTP/1.1 200 OK\r\nContent-Type: " +
-                    types.value(file.suffix(), "application/octet-stream") +
-                    "\r\nCache-Control: no-store\r\nConnection: close\r\nContent-Length: " +
-                    QByteArray::number(body.size()) + "\r\n\r\n" + body;
+            reply = response(200, "OK", body, {},
+                             types.value(file.suffix(), "application/octet-stream"));
         }
     } else if (kind == "slow") {
         delayMs = parts.value(2).toInt();

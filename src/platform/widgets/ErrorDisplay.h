@@ -14,29 +14,20 @@ void show(const QString &message);
 
 void showCurrentException() noexcept;
 
-// Runs `handler`; shows what it throws. Returns whether it ran through.
-template <typename Handler> bool guard(Handler &&handler) noexcept
-{
-    try {
-        handler();
-        return true;
-    } catch (...) {
-        showCurrentException();
-        return false;
-    }
-}
-
 // Where no box may come up (the session is ending): the message goes to the
 // standard error output instead.
 void logCurrentException() noexcept;
 
-template <typename Handler> bool guardQuietly(Handler &&handler) noexcept
+// Runs `handler`; reports what it throws, in the box unless told otherwise.
+// Returns whether it ran through.
+template <typename Handler>
+bool guard(Handler &&handler, void (*report)() noexcept = showCurrentException) noexcept
 {
     try {
         handler();
         return true;
     } catch (...) {
-        logCurrentException();
+        report();
         return false;
     }
 }

@@ -2,47 +2,30 @@
 
 #include "platform/CodePage.h"
 
-#include <cstring>
-
 namespace {
 
-// Every line break becomes LF; lead byte and trail byte travel as a pair, so
-// a CR or LF after a lead byte stays as it is.
-QByteArray normaliseLineBreaks(QByteArrayView bytes, const CodePage &codePage)
+// Every CR LF and every lone CR becomes LF, in place. The decoded text holds
+// a CR only where the file had a line break: one that belongs to a character
+// of a double-byte set came through decoding as U+DC0D.
+void normaliseLineBreaks(QString &text)
 {
-    QByteArray result(bytes.size(), Qt::Uninitialized); // never longer than the bytes
-    char *out = result.data();
-    if (!codePage.hasLeadBytes()) {
-        // Only CR needs looking at; what lies between goes over in one piece.
-        const char *at = bytes.data();
-        const char *const end = at + bytes.size();
-        while (at < end) {
-            const char *cr = static_cast<const char *>(std::memchr(at, '\r', end - at));
-            const char *stop = cr ? cr : end;
-            out = std::copy(at, stop, out);
-            if (!cr)
-                break;
-            *out++ = '\n';
-            at = cr + 1 < end && cr[1] == '\n' ? cr + 2 : cr + 1;
-        }
-        result.truncate(out - result.data());
-        return result;
-    }
-    for (qsizetype i = 0; i < bytes.size(); ++i) {
-        const char byte = bytes[i];
-        if (codePage.isLeadByte(static_cast<uchar>(byte)) && i + 1 < bytes.size()) {
-            *out++ = byte;
-            *out++ = bytes[++i];
-        } else if (byte == '\r') {
-            *out++ = '\n';
-            if (i + 1 < bytes.size() && bytes[i + 1] == '\n')
-                ++i;
+    qsizetype at = text.indexOf(u'\r');
+    if (at < 0)
+        return;
+    QChar *const data = text.data();
+    const qsizetype size = text.size();
+    qsizetype out = at;
+    while (at < size) {
+        const QChar c = data[at++];
+        if (c == u'\r') {
+            data[out++] = u'\n';
+            if (at < size && data[at] == u'\n')
+                ++at;
         } else {
-            *out++ = byte;
+            data[out++] = c;
         }
     }
-    result.truncate(out - result.data());
-    return result;
+    text.truncate(out);
 }
 
 } // namespace
@@ -50,9 +33,10 @@ QByteArray normaliseLineBreaks(QByteArrayView bytes, const CodePage &codePage)
 QString listTextFromFile(const QByteArray &fileBytes, const CodePage &codePage)
 {
     const qsizetype nul = fileBytes.indexOf('\0');
-    const QByteArray normalised = normaliseLineBreaks(
-        QByteArrayView(fileBytes).first(nul < 0 ? fileBytes.size() : nul), codePage);
-    return codePage.toUnicode(normalised);
+    QString text =
+        codePage.toUnicode(QByteArrayView(fileBytes).first(nul < 0 ? fileBytes.size() : nul));
+    normaliseLineBreaks(text);
+    return text;
 }
 
 QByteArray listFileBytes(const QString &text, const CodePage &codePage)
@@ -62,13 +46,18 @@ QByteArray listFileBytes(const QString &text, const CodePage &codePage)
     // before encoding. Otherwise every LF in the bytes is a line break.
     if (text.contains(QChar(0xDC0A)))
         return codePage.fromUnicode(QString(text).replace(u'\n', QStringLiteral("\r\n")));
-    const QByteArray lines = codePage.fromUnicode(text);
-    QByteArray bytes(lines.size() + lines.count('\n'), Qt::Uninitialized);
-    char *out = bytes.data();
-    for (const char byte : lines) {
+    // Each LF gets its CR in place, working back from the end, so a long
+    // list costs no second buffer.
+    QByteArray bytes = codePage.fromUnicode(text);
+    const qsizetype lineBreaks = bytes.count('\n');
+    qsizetype from = bytes.size();
+    bytes.resize(from + lineBreaks);
+    char *const data = bytes.data();
+    for (qsizetype to = bytes.size(); to > from;) {
+        const char byte = data[--from];
+        data[--to] = byte;
         if (byte == '\n')
-            *out++ = '\r';
-        *out++ = byte;
+            data[--to] = '\r';
     }
     return bytes;
 }

@@ -202,11 +202,31 @@ void encode(Iconv &encoder, QStringView text, QByteArray &result)
 
 } // namespace
 
+namespace {
+
+// The end of the run of ASCII bytes from `at`, eight bytes at a time.
+qsizetype asciiRunEnd(const char *data, qsizetype at, qsizetype size)
+{
+    constexpr quint64 highBits = 0x8080808080808080;
+    while (at + 8 <= size) {
+        quint64 word;
+        std::memcpy(&word, data + at, sizeof word);
+        if (word & highBits)
+            break;
+        at += 8;
+    }
+    while (at < size && static_cast<uchar>(data[at]) < 0x80)
+        ++at;
+    return at;
+}
+
+} // namespace
+
 // Lists are mostly ASCII, and iconv takes far longer over them than copying
 // does; in a character set that keeps ASCII as it is, only the lines with
 // other characters go through iconv. Such a stretch runs to a line break, so
 // no character is ever cut in two.
-QString CodePage::toUnicode(const QByteArray &bytes) const
+QString CodePage::toUnicode(QByteArrayView bytes) const
 {
     Iconv decoder(nativeUtf16(), m_charset.constData());
     QString result;
@@ -219,15 +239,13 @@ QString CodePage::toUnicode(const QByteArray &bytes) const
     const qsizetype size = bytes.size();
     qsizetype at = 0;
     while (at < size) {
-        qsizetype end = at;
-        while (end < size && static_cast<uchar>(data[end]) < 0x80)
-            ++end;
+        qsizetype end = asciiRunEnd(data, at, size);
         result.append(QLatin1StringView(data + at, end - at));
         if (end == size)
             break;
         at = end;
-        end = bytes.indexOf('\n', at);
-        end = end < 0 ? size : end + 1;
+        end = bytes.sliced(at).indexOf('\n');
+        end = end < 0 ? size : at + end + 1;
         decode(decoder, m_leadBytes, data + at, end - at, result);
         at = end;
     }
@@ -248,12 +266,14 @@ QByteArray CodePage::fromUnicode(const QString &text) const
     const qsizetype size = text.size();
     qsizetype at = 0;
     while (at < size) {
+        // Copies the ASCII run in the same pass that finds its end.
+        const qsizetype written = result.size();
+        result.resize(written + size - at);
+        char *out = result.data() + written;
         qsizetype end = at;
         while (end < size && data[end] < 0x80)
-            ++end;
-        const qsizetype written = result.size();
-        result.resize(written + end - at);
-        std::copy(data + at, data + end, result.data() + written);
+            *out++ = static_cast<char>(data[end++]);
+        result.truncate(written + end - at);
         if (end == size)
             break;
         at = end;

@@ -24,7 +24,7 @@ public:
     static const CodePage &ofLocale();
 
     QByteArray charset() const { return m_charset; }
-    QString toUnicode(const QByteArray &bytes) const;
+    QString toUnicode(QByteArrayView bytes) const;
     QByteArray fromUnicode(const QString &text) const;
 
     // True for the first byte of a two-byte character of a double-byte

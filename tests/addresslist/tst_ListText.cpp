@@ -45,6 +45,10 @@ void TestListText::loadAndSave_data()
                          << QByteArray("\xCD\xF8\xD6\xB7\r\nb");
     QTest::newRow("utf-8 chinese") << utf8 << QByteArray("\xE7\xBD\x91\nb")
                                    << QStringLiteral("网\nb") << QByteArray("\xE7\xBD\x91\r\nb");
+    QTest::newRow("gbk CR and LF after a lead byte are no line breaks")
+        << gbk << QByteArray("a\x81\r\r\nb\xB0\n\r\nc")
+        << QString::fromUtf16(u"a\xDC81\xDC0D\nb\xDCB0\xDC0A\nc")
+        << QByteArray("a\x81\r\r\nb\xB0\n\r\nc");
     QTest::newRow("gbk file under utf-8 survives byte for byte")
         << utf8 << QByteArray("\xCD\xF8\xD6\xB7\r\nhttp://x\r\n")
         << QString::fromUtf16(u"\xDCCD\xDCF8\x05B7\nhttp://x\n")

@@ -1,7 +1,6 @@
 #include "platform/DisplayLines.h"
 
 #include <QElapsedTimer>
-#include <QFontMetricsF>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextLayout>
@@ -12,11 +11,6 @@ namespace {
 
 // Short enough that typing and painting never wait noticeably behind it.
 constexpr qint64 sliceNs = 10'000'000;
-
-// Kerning and shaping move glyphs by far less than this, and the overhang of
-// the last glyph, which the line breaking counts too, stays well inside a
-// line height: a block whose summed advances leave both margins cannot wrap.
-constexpr qreal shapingAllowance = 1.03;
 
 } // namespace
 
@@ -38,13 +32,14 @@ void DisplayLines::setLineGeometry(qreal width, const QFont &font)
         return;
     m_hasGeometry = true;
     m_lineWidth = width;
-    const QFontMetricsF metrics(font);
-    m_surelyOneLine = (width - metrics.height()) / shapingAllowance;
     if (fontChanged) {
         m_font = font;
-        m_advances.fill(0);
-        for (char16_t c = u' '; c < 0x7F; ++c)
-            m_advances[c] = metrics.horizontalAdvance(QChar(c));
+        const QTextOption options = m_document->defaultTextOption();
+        if (options.wrapMode() == QTextOption::WrapAtWordBoundaryOrAnywhere &&
+            options.textDirection() != Qt::RightToLeft)
+            m_asciiWrap.emplace(font);
+        else
+            m_asciiWrap.reset();
     }
     resetCounts(!fontChanged);
     scheduleWork();
@@ -57,7 +52,8 @@ void DisplayLines::resetCounts(bool keepWidths)
     for (BlockLines &block : m_blocks) {
         if (!keepWidths)
             block.width = -1;
-        block.lines = block.width >= 0 && block.width <= m_surelyOneLine ? 1 : 0;
+        block.lines =
+            block.width >= 0 && AsciiLineWrap::surelyFits(block.width, m_lineWidth) ? 1 : 0;
         m_total += block.lines;
         m_unknown += block.lines == 0;
     }
@@ -118,33 +114,25 @@ void DisplayLines::work(qint64 budgetNs)
     m_firstUnknown = m_unknown > 0 ? i : blockCount;
 }
 
-float DisplayLines::plainWidth(const QString &text) const
-{
-    float width = 0;
-    for (const QChar c : text) {
-        const char16_t u = c.unicode();
-        if (u >= m_advances.size() || m_advances[u] == 0)
-            return std::numeric_limits<float>::infinity();
-        width += m_advances[u];
-    }
-    return width;
-}
-
 void DisplayLines::resolve(int blockNumber, const QTextBlock &block)
 {
     BlockLines &cached = m_blocks[blockNumber];
     QString text;
     if (cached.width < 0) {
         text = block.text();
-        cached.width = plainWidth(text);
+        cached.width =
+            m_asciiWrap ? m_asciiWrap->width(text) : std::numeric_limits<float>::infinity();
     }
-    if (cached.width <= m_surelyOneLine) {
+    if (AsciiLineWrap::surelyFits(cached.width, m_lineWidth)) {
         setLines(blockNumber, 1);
         return;
     }
     if (text.isNull())
         text = block.text();
-    setLines(blockNumber, layOut(text, -1, nullptr));
+    int lines = m_asciiWrap ? m_asciiWrap->lineCount(text, m_lineWidth) : 0;
+    if (lines == 0)
+        lines = layOut(text, -1, nullptr);
+    setLines(blockNumber, lines);
 }
 
 int DisplayLines::layOut(const QString &text, int wantedLine, QString *lineText) const

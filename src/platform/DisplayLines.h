@@ -1,11 +1,13 @@
 #pragma once
 
+#include "platform/AsciiLineWrap.h"
+
 #include <QFont>
 #include <QObject>
 #include <QString>
 #include <QTimer>
 
-#include <array>
+#include <optional>
 #include <vector>
 
 class QTextDocument;
@@ -17,10 +19,11 @@ class QTextBlock;
 // The editor lays out only the blocks in view, so this works out every
 // block's line count on its own, with the document's font and text options,
 // and keeps it until that block, the width or the font changes. Laying a
-// block out is slow and most blocks are addresses far narrower than the box:
-// a block of plain printable ASCII whose summed character advances leave a
-// clear margin to the width is one display line without any layout; every
-// other block is laid out as the editor lays it out.
+// block out is slow and most blocks are addresses of plain ASCII: their
+// wrapping is worked out from measured character widths (AsciiLineWrap), and
+// only the rest are laid out as the editor lays them out. A block's width on
+// one line is kept across a resize, so that after one only the blocks wider
+// than the new width need looking at again.
 //
 // Counts not yet known are worked out in short slices between events, so a
 // count asked for a moment after a load, an edit or a resize finds the work
@@ -44,7 +47,7 @@ public:
 private:
     struct BlockLines
     {
-        float width = -1; // summed advances of a plain ASCII block; -1 = not yet measured
+        float width = -1; // on one line, where AsciiLineWrap can tell; -1 = not yet measured
         int lines = 0;    // display lines at m_lineWidth; 0 = not yet known
     };
 
@@ -53,7 +56,6 @@ private:
     void scheduleWork();
     void work(qint64 budgetNs);
     void resolve(int blockNumber, const QTextBlock &block);
-    float plainWidth(const QString &text) const;
     int layOut(const QString &text, int wantedLine, QString *lineText) const;
     void setLines(int blockNumber, int lines);
     int blockOfLine(int lineNumber, int *firstLine);
@@ -61,9 +63,8 @@ private:
     QTextDocument *m_document;
     bool m_hasGeometry = false;
     qreal m_lineWidth = 0;
-    qreal m_surelyOneLine = 0; // a plain block no wider than this fits on one line
     QFont m_font;
-    std::array<float, 128> m_advances{}; // 0 for characters measured no other way than layout
+    std::optional<AsciiLineWrap> m_asciiWrap; // where the text options wrap as it assumes
 
     std::vector<BlockLines> m_blocks;
     int m_unknown = 0;      // blocks whose count is not yet known

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QFont>
+#include <QStringView>
+
+#include <array>
+#include <vector>
+
+// Where Qt's text layout wraps a line of printable ASCII without blanks, at
+// word boundaries or anywhere, worked out without laying it out.
+//
+// Laying a line out shapes it, which takes several times longer than the
+// rest of the work together. For such a line the shaped width is the sum of
+// each character's advance and the kerning between neighbours, both measured
+// once per font (kerning pair by pair, as the list's text brings them up);
+// the line's last character adds its overhang. The break opportunities come
+// from Qt's own line-break rules. Wrapping then goes as the layout goes:
+// each display line ends at the last opportunity that fits; a word wider
+// than the line alone is cut after the last character that fits.
+//
+// Whenever the answer could differ from the layout's own (other characters,
+// a ligature, a line longer than the layout shapes in one piece, or a width
+// within rounding of the line's) it gives no answer, and the caller lays the
+// line out.
+class AsciiLineWrap
+{
+public:
+    explicit AsciiLineWrap(const QFont &font);
+
+    // The width `text` takes on one line, overhang of its last character
+    // included; infinity where this cannot say.
+    float width(QStringView text);
+    // True when a line of that width surely fits in `lineWidth`.
+    static bool surelyFits(float width, qreal lineWidth) { return width + rounding < lineWidth; }
+
+    // The number of display lines of `text` at `lineWidth`, or 0 where this
+    // cannot say for sure.
+    int lineCount(QStringView text, qreal lineWidth);
+
+private:
+    // Layout sums advances in 1/64 pixel and rounds the width to that grid.
+    static constexpr qreal rounding = 1.0 / 32;
+    static constexpr char16_t first = u'!', last = u'~';
+    static constexpr int characters = last - first + 1;
+
+    float kerning(char16_t left, char16_t right);
+    bool measure(QStringView text);
+
+    QFont m_font;
+    bool m_usable = false; // letter or word spacing and capitals are the layout's alone
+    std::array<float, characters> m_advances{};
+    std::array<float, characters> m_overhangs{}; // how far a glyph reaches past its advance
+    std::vector<float> m_kerning;                // NaN: not yet measured; infinity: a ligature
+    std::vector<float> m_widths;                 // per character of the line being measured
+    std::vector<qsizetype> m_breaks;             // its break opportunities, in order
+};

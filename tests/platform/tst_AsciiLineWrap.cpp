@@ -1,0 +1,158 @@
+#include "platform/AsciiLineWrap.h"
+
+#include <QGlyphRun>
+#include <QRandomGenerator>
+#include <QTest>
+#include <QTextLayout>
+
+#include <cmath>
+
+namespace {
+
+// Display lines of `text` as Qt's layout wraps it for the editor.
+int layoutLines(const QString &text, const QFont &font, qreal width)
+{
+    QTextLayout layout(text, font);
+    QTextOption options;
+    options.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(options);
+    layout.beginLayout();
+    int lines = 0;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        ++lines;
+    }
+    layout.endLayout();
+    return lines;
+}
+
+qsizetype glyphCount(const QString &text, const QFont &font)
+{
+    QTextLayout layout(text, font);
+    layout.beginLayout();
+    layout.createLine();
+    layout.endLayout();
+    qsizetype glyphs = 0;
+    for (const QGlyphRun &run : layout.glyphRuns())
+        glyphs += run.glyphIndexes().size();
+    return glyphs;
+}
+
+QFont pixelFont(const QString &family, int pixels)
+{
+    QFont font(family);
+    font.setPixelSize(pixels);
+    return font;
+}
+
+} // namespace
+
+class TestAsciiLineWrap : public QObject
+{
+    Q_OBJECT
+private slots:
+    void matchesTheLayout_data();
+    void matchesTheLayout();
+    void refusesWhatItCannotModel_data();
+    void refusesWhatItCannotModel();
+    void refusesLigatures();
+};
+
+void TestAsciiLineWrap::matchesTheLayout_data()
+{
+    QTest::addColumn<QString>("family");
+    QTest::addColumn<int>("pixels");
+    // Fonts with and without kerning, proportional and fixed, with glyphs
+    // that reach past their advance; a family not installed falls back to
+    // another font, which is as good a test.
+    for (const char *family : {"DejaVu Sans", "DejaVu Serif", "DejaVu Sans Mono", "Nimbus Sans",
+                               "C059", "WenQuanYi Micro Hei"})
+        for (const int pixels : {9, 13, 16})
+            QTest::addRow("%s %dpx", family, pixels) << QString::fromLatin1(family) << pixels;
+}
+
+void TestAsciiLineWrap::matchesTheLayout()
+{
+    QFETCH(QString, family);
+    QFETCH(int, pixels);
+    const QFont font = pixelFont(family, pixels);
+    AsciiLineWrap wrap(font);
+    QRandomGenerator random(pixels * 7919 + family.size());
+    // Kerning pairs, narrow and overhanging glyphs, and the characters
+    // addresses break at.
+    const QString characters = QStringLiteral("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"
+                                              "0123456789/.:?&=-_%#~+,;!()[]'\"AVTWYfjLr.,");
+    int addresses = 0, addressesAnswered = 0;
+    for (int i = 0; i < 1500; ++i) {
+        QString text;
+        const bool address = i % 2 == 0;
+        if (address) {
+            text = QStringLiteral("http://bbs.example.com/forum.php?mod=viewthread&tid=%1&page=%2")
+                       .arg(random.bounded(1000000))
+                       .arg(random.bounded(100));
+        } else {
+            for (int n = 1 + random.bounded(150); n > 0; --n)
+                text += characters[random.bounded(characters.size())];
+        }
+        const qreal width = 20 + random.bounded(600) + random.bounded(64) / 64.0;
+        const int expected = layoutLines(text, font, width);
+        const int lines = wrap.lineCount(text, width);
+        if (lines != 0)
+            QVERIFY2(lines == expected,
+                     qPrintable(QStringLiteral("%1 lines, the layout has %2, at %3: %4")
+                                    .arg(lines)
+                                    .arg(expected)
+                                    .arg(width)
+                                    .arg(text)));
+        if (AsciiLineWrap::surelyFits(wrap.width(text), width))
+            QVERIFY2(expected == 1, qPrintable(text));
+        addresses += address;
+        addressesAnswered += address && lines != 0;
+    }
+    // The point of it: ordinary addresses get an answer without a layout.
+    QVERIFY2(addressesAnswered * 10 >= addresses * 9,
+             qPrintable(QStringLiteral("%1 of %2").arg(addressesAnswered).arg(addresses)));
+}
+
+void TestAsciiLineWrap::refusesWhatItCannotModel_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("letterSpacing");
+    QTest::newRow("blank") << "http://a.example/ b" << 0;
+    QTest::newRow("tab") << "http://a.example/\tb" << 0;
+    QTest::newRow("CJK") << QStringLiteral("http://a.example/论坛") << 0;
+    QTest::newRow("longer than the layout shapes at once") << QString(5000, u'a') << 0;
+    QTest::newRow("letter spacing") << "http://a.example/" << 2;
+}
+
+void TestAsciiLineWrap::refusesWhatItCannotModel()
+{
+    QFETCH(QString, text);
+    QFETCH(int, letterSpacing);
+    QFont font = pixelFont("DejaVu Sans", 13);
+    font.setLetterSpacing(QFont::AbsoluteSpacing, letterSpacing);
+    AsciiLineWrap wrap(font);
+    QCOMPARE(wrap.lineCount(text, 60), 0);
+    QVERIFY(std::isinf(wrap.width(text)));
+}
+
+void TestAsciiLineWrap::refusesLigatures()
+{
+    // A ligature is one glyph for two characters, and the layout never
+    // breaks inside it.
+    for (const char *family : {"C059", "Nimbus Roman", "P052", "URW Bookman", "DejaVu Serif"}) {
+        const QFont font = pixelFont(family, 16);
+        if (glyphCount("ff", font) != 1)
+            continue;
+        AsciiLineWrap wrap(font);
+        QCOMPARE(wrap.lineCount(QStringLiteral("http://a.example/staff"), 40), 0);
+        QVERIFY(std::isinf(wrap.width(QStringLiteral("staff"))));
+        QCOMPARE(wrap.lineCount(QStringLiteral("http://a.example/"), 40),
+                 layoutLines("http://a.example/", font, 40));
+        return;
+    }
+    QSKIP("no font here joins \"ff\" into a ligature");
+}
+
+QTEST_MAIN(TestAsciiLineWrap)
+#include "tst_AsciiLineWrap.moc"

@@ -138,7 +138,8 @@ int main(int argc, char *argv[])
 
     memo.resize(473, 73);
     QApplication::processEvents();
-    print("decision right after a resize, before the work is done", msOf([&] { decide(memo); }), 10);
+    print("decision right after a resize, before the work is done", msOf([&] { decide(memo); }),
+          10);
 
     const double longestGap =
         std::max({afterLoad.longestGapMs, afterEdit.longestGapMs, afterResize.longestGapMs});

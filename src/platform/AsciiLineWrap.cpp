@@ -11,10 +11,10 @@
 namespace {
 
 constexpr float unmeasured = std::numeric_limits<float>::quiet_NaN();
-constexpr float ligature = std::numeric_limits<float>::infinity();
+constexpr float refused = std::numeric_limits<float>::infinity(); // a pair it cannot model
 
-// The layout shapes a text in pieces of at most this many characters, and no
-// kerning reaches across from one piece to the next.
+// The layout shapes a text in pieces of at most 4,096 characters, and no
+// kerning reaches across from one piece to the next; this stays clear of it.
 constexpr qsizetype longestModelled = 4000;
 
 } // namespace
@@ -25,9 +25,10 @@ AsciiLineWrap::AsciiLineWrap(const QFont &font)
     m_usable = font.letterSpacing() == 0 && font.wordSpacing() == 0 &&
                font.capitalization() == QFont::MixedCase;
     const QFontMetricsF metrics(font);
+    m_declaredOverhang = std::max<qreal>(0, -metrics.minRightBearing());
     for (char16_t c = first; c <= last; ++c) {
         m_advances[c - first] = metrics.horizontalAdvance(QChar(c));
-        m_overhangs[c - first] = std::max<float>(0, -metrics.rightBearing(QChar(c)));
+        m_overhangs[c - first] = std::max<qreal>(0, -metrics.rightBearing(QChar(c)));
     }
 }
 
@@ -35,17 +36,20 @@ float AsciiLineWrap::kerning(char16_t left, char16_t right)
 {
     float &cached = m_kerning[(left - first) * characters + (right - first)];
     if (std::isnan(cached)) {
-        const QString pair = QString(QChar(left)) + QChar(right);
-        QTextLayout layout(pair, m_font);
+        QTextLayout layout(QString(QChar(left)) + QChar(right), m_font);
         layout.beginLayout();
-        layout.createLine();
+        const QTextLine line = layout.createLine();
         layout.endLayout();
         qsizetype glyphs = 0;
         for (const QGlyphRun &run : layout.glyphRuns())
             glyphs += run.glyphIndexes().size();
-        cached = glyphs != 2 ? ligature
-                             : QFontMetricsF(m_font).horizontalAdvance(pair) -
-                                   m_advances[left - first] - m_advances[right - first];
+        const float leftAdvance = m_advances[left - first];
+        const float kerning = line.horizontalAdvance() - leftAdvance - m_advances[right - first];
+        // A ligature is one glyph for both, never broken inside. Kerning from
+        // an old-style kern table is shared between the two glyphs, so a line
+        // ending between them gets only part of it.
+        const bool allOnTheLeft = std::abs(line.cursorToX(1) - leftAdvance - kerning) < 1.0 / 128;
+        cached = glyphs == 2 && allOnTheLeft ? kerning : refused;
     }
     return cached;
 }
@@ -68,7 +72,7 @@ bool AsciiLineWrap::measure(QStringView text)
             if (next < first || next > last)
                 return false;
             const float kern = kerning(c, next);
-            if (kern == ligature)
+            if (kern == refused)
                 return false;
             width += kern;
         }
@@ -77,22 +81,26 @@ bool AsciiLineWrap::measure(QStringView text)
     return true;
 }
 
+// Every break the layout weighs ends some start of the line; the widest of
+// them, each with its last glyph's overhang, fitting means the line fits.
 float AsciiLineWrap::width(QStringView text)
 {
     if (!measure(text))
         return std::numeric_limits<float>::infinity();
-    float width = m_overhangs[text.back().unicode() - first];
-    for (const float w : m_widths)
-        width += w;
-    return width;
+    float width = 0, widest = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        width += m_widths[i];
+        widest = std::max(widest, width + m_overhangs[text[i].unicode() - first]);
+    }
+    return widest;
 }
 
-int AsciiLineWrap::lineCount(QStringView text, qreal lineWidth)
+int AsciiLineWrap::lineCount(const QString &text, qreal lineWidth)
 {
     if (!measure(text))
         return 0;
     m_breaks.clear();
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Line, text.toString());
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Line, text);
     for (qsizetype at = finder.toNextBoundary(); at > 0; at = finder.toNextBoundary())
         m_breaks.push_back(at);
     const qsizetype size = text.size();
@@ -100,10 +108,29 @@ int AsciiLineWrap::lineCount(QStringView text, qreal lineWidth)
         m_breaks.push_back(size);
 
     enum Fit { No, Yes, Unsure };
-    // Whether the characters [start, end), `width` wide, fit on one line.
-    const auto fit = [&](double width, qsizetype end) {
-        width += m_overhangs[text[end - 1].unicode() - first];
+    const auto compare = [lineWidth](double width) {
         return width + rounding < lineWidth ? Yes : width - rounding > lineWidth ? No : Unsure;
+    };
+    const auto overhang = [&](qsizetype end) {
+        return m_overhangs[text[end - 1].unicode() - first];
+    };
+    // Whether the characters up to `end`, `width` wide, may go on the line.
+    // The layout weighs the last glyph's overhang only where the font's
+    // declared greatest overhang could make the line too wide; hinted glyphs
+    // can reach further than declared.
+    const auto fits = [&](double width, qsizetype end) {
+        const Fit bare = compare(width);
+        const Fit withOverhang = compare(width + overhang(end));
+        if (bare == withOverhang)
+            return bare;
+        switch (compare(width + m_declaredOverhang)) {
+        case Yes:
+            return bare;
+        case No:
+            return withOverhang;
+        default:
+            return Unsure;
+        }
     };
     int lines = 0;
     qsizetype start = 0;
@@ -112,29 +139,35 @@ int AsciiLineWrap::lineCount(QStringView text, qreal lineWidth)
         ++lines;
         while (*nextBreak <= start)
             ++nextBreak;
-        // Words go in while they fit; a first word that does not fit is cut
-        // after its last character that does, the first always going in.
-        double width = 0;
-        qsizetype at = start;
-        qsizetype end = start;
+        // The first word always goes in, then words while they fit.
+        double width = 0, lineTextWidth = 0;
+        qsizetype at = start, end = start;
         for (auto candidate = nextBreak; candidate != m_breaks.cend(); ++candidate) {
             for (; at < *candidate; ++at)
                 width += m_widths[at];
-            const Fit fits = fit(width, *candidate);
-            if (fits == Unsure)
-                return 0;
-            if (fits == No)
-                break;
-            end = *candidate;
-        }
-        if (end == start) {
-            width = m_widths[start];
-            end = start + 1;
-            for (; end < size; ++end) {
-                const Fit fits = fit(width + m_widths[end], end + 1);
-                if (fits == Unsure)
+            if (end > start) {
+                const Fit fit = fits(width, *candidate);
+                if (fit == Unsure)
                     return 0;
-                if (fits == No)
+                if (fit == No)
+                    break;
+            }
+            end = *candidate;
+            lineTextWidth = width;
+        }
+        // A line too wide with its overhang, as a first word too wide for
+        // the line leaves it, is laid out again breaking anywhere: it takes
+        // characters while they fit, the first always.
+        const Fit whole = compare(lineTextWidth + overhang(end));
+        if (whole == Unsure)
+            return 0;
+        if (whole == No) {
+            width = m_widths[start];
+            for (end = start + 1; end < size; ++end) {
+                const Fit fit = fits(width + m_widths[end], end + 1);
+                if (fit == Unsure)
+                    return 0;
+                if (fit == No)
                     break;
                 width += m_widths[end];
             }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include <QFont>
-#include <QStringView>
+#include <QString>
 
 #include <array>
 #include <vector>
@@ -15,27 +15,28 @@
 // once per font (kerning pair by pair, as the list's text brings them up);
 // the line's last character adds its overhang. The break opportunities come
 // from Qt's own line-break rules. Wrapping then goes as the layout goes:
-// each display line ends at the last opportunity that fits; a word wider
-// than the line alone is cut after the last character that fits.
+// each display line ends at the last opportunity that fits, and one still
+// too wide (a word wider than the line) is cut after the last character that
+// fits.
 //
 // Whenever the answer could differ from the layout's own (other characters,
-// a ligature, a line longer than the layout shapes in one piece, or a width
-// within rounding of the line's) it gives no answer, and the caller lays the
-// line out.
+// a ligature, kerning the font shares between two glyphs, a line longer than
+// the layout shapes in one piece, or a width within rounding of the line's)
+// it gives no answer, and the caller lays the line out.
 class AsciiLineWrap
 {
 public:
     explicit AsciiLineWrap(const QFont &font);
 
-    // The width `text` takes on one line, overhang of its last character
-    // included; infinity where this cannot say.
+    // The width `text` needs to go on one line, overhangs included;
+    // infinity where this cannot say.
     float width(QStringView text);
     // True when a line of that width surely fits in `lineWidth`.
     static bool surelyFits(float width, qreal lineWidth) { return width + rounding < lineWidth; }
 
     // The number of display lines of `text` at `lineWidth`, or 0 where this
     // cannot say for sure.
-    int lineCount(QStringView text, qreal lineWidth);
+    int lineCount(const QString &text, qreal lineWidth);
 
 private:
     // Layout sums advances in 1/64 pixel and rounds the width to that grid.
@@ -47,10 +48,11 @@ private:
     bool measure(QStringView text);
 
     QFont m_font;
-    bool m_usable = false; // letter or word spacing and capitals are the layout's alone
+    bool m_usable = false;        // letter or word spacing and capitals are the layout's alone
+    float m_declaredOverhang = 0; // the font's own figure for its glyphs' greatest overhang
     std::array<float, characters> m_advances{};
     std::array<float, characters> m_overhangs{}; // how far a glyph reaches past its advance
-    std::vector<float> m_kerning;                // NaN: not yet measured; infinity: a ligature
+    std::vector<float> m_kerning;                // NaN: not yet measured; infinity: refused
     std::vector<float> m_widths;                 // per character of the line being measured
     std::vector<qsizetype> m_breaks;             // its break opportunities, in order
 };

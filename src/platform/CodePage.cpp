@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include <algorithm>
 #include <cerrno>
 #include <clocale>
 #include <iconv.h>
@@ -224,8 +225,8 @@ qsizetype asciiRunEnd(const char *data, qsizetype at, qsizetype size)
 
 // Lists are mostly ASCII, and iconv takes far longer over them than copying
 // does; in a character set that keeps ASCII as it is, only the lines with
-// other characters go through iconv. Such a stretch runs to a line break, so
-// no character is ever cut in two.
+// other characters go through iconv. Such a stretch runs to the first CR or
+// LF, which no character of such a set contains, so none is ever cut in two.
 QString CodePage::toUnicode(QByteArrayView bytes) const
 {
     Iconv decoder(nativeUtf16(), m_charset.constData());
@@ -244,8 +245,9 @@ QString CodePage::toUnicode(QByteArrayView bytes) const
         if (end == size)
             break;
         at = end;
-        end = bytes.sliced(at).indexOf('\n');
-        end = end < 0 ? size : at + end + 1;
+        end = std::find_if(data + at, data + size, [](char c) { return c == '\n' || c == '\r'; }) -
+              data;
+        end = end == size ? size : end + 1;
         decode(decoder, m_leadBytes, data + at, end - at, result);
         at = end;
     }

@@ -3,7 +3,6 @@
 #include <QByteArray>
 #include <QString>
 
-#include <algorithm>
 #include <array>
 
 // The 8-bit character set the list and its file are kept in. On this
@@ -30,10 +29,6 @@ public:
     // True for the first byte of a two-byte character of a double-byte
     // character set such as GBK; never true for UTF-8 or single-byte sets.
     bool isLeadByte(uchar byte) const { return m_leadBytes[byte]; }
-    bool hasLeadBytes() const
-    {
-        return std::any_of(m_leadBytes.begin(), m_leadBytes.end(), [](bool lead) { return lead; });
-    }
 
     // The longest start of `bytes` of at most `maxBytes` that ends on a
     // character boundary.

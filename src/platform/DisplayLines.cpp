@@ -12,6 +12,14 @@ namespace {
 // Short enough that typing and painting never wait noticeably behind it.
 constexpr qint64 sliceNs = 10'000'000;
 
+// Whether two sets of text options wrap every block alike.
+bool wrapsAlike(const QTextOption &a, const QTextOption &b)
+{
+    return a.wrapMode() == b.wrapMode() && a.textDirection() == b.textDirection() &&
+           a.flags() == b.flags() && a.useDesignMetrics() == b.useDesignMetrics() &&
+           a.tabStopDistance() == b.tabStopDistance();
+}
+
 } // namespace
 
 DisplayLines::DisplayLines(QTextDocument *document)
@@ -27,21 +35,22 @@ DisplayLines::DisplayLines(QTextDocument *document)
 
 void DisplayLines::setLineGeometry(qreal width, const QFont &font)
 {
-    const bool fontChanged = !m_hasGeometry || font != m_font;
-    if (!fontChanged && width == m_lineWidth)
+    const QTextOption options = m_document->defaultTextOption();
+    const bool shapingChanged = !m_hasGeometry || font != m_font || !wrapsAlike(options, m_options);
+    if (!shapingChanged && width == m_lineWidth)
         return;
     m_hasGeometry = true;
     m_lineWidth = width;
-    if (fontChanged) {
+    if (shapingChanged) {
         m_font = font;
-        const QTextOption options = m_document->defaultTextOption();
+        m_options = options;
         if (options.wrapMode() == QTextOption::WrapAtWordBoundaryOrAnywhere &&
-            options.textDirection() != Qt::RightToLeft)
+            options.textDirection() != Qt::RightToLeft && !options.useDesignMetrics())
             m_asciiWrap.emplace(font);
         else
             m_asciiWrap.reset();
     }
-    resetCounts(!fontChanged);
+    resetCounts(!shapingChanged);
     scheduleWork();
 }
 
@@ -138,7 +147,7 @@ void DisplayLines::resolve(int blockNumber, const QTextBlock &block)
 int DisplayLines::layOut(const QString &text, int wantedLine, QString *lineText) const
 {
     QTextLayout layout(text, m_font);
-    layout.setTextOption(m_document->defaultTextOption());
+    layout.setTextOption(m_options);
     layout.beginLayout();
     int lines = 0;
     for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {

@@ -5,6 +5,7 @@
 #include <QFont>
 #include <QObject>
 #include <QString>
+#include <QTextOption>
 #include <QTimer>
 
 #include <optional>
@@ -35,7 +36,8 @@ public:
     explicit DisplayLines(QTextDocument *document);
 
     // Width available to the text of a line, in pixels, and the font it is
-    // set in; a change of either drops the cached counts it affects.
+    // set in; a change of either, or of the document's text options, drops
+    // the cached counts it affects.
     void setLineGeometry(qreal width, const QFont &font);
 
     int count();                  // all display lines of all blocks
@@ -64,6 +66,7 @@ private:
     bool m_hasGeometry = false;
     qreal m_lineWidth = 0;
     QFont m_font;
+    QTextOption m_options;
     std::optional<AsciiLineWrap> m_asciiWrap; // where the text options wrap as it assumes
 
     std::vector<BlockLines> m_blocks;

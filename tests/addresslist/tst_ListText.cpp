@@ -28,6 +28,9 @@ void TestListText::loadAndSave_data()
     QTest::newRow("LF only") << utf8 << QByteArray("a\nb\n") << "a\nb\n"
                              << QByteArray("a\r\nb\r\n");
     QTest::newRow("CR only") << utf8 << QByteArray("a\rb") << "a\nb" << QByteArray("a\r\nb");
+    QTest::newRow("CR only, with chinese")
+        << utf8 << QByteArray("\xE7\xBD\x91\rb\xE7\xBD\x91\rc") << QStringLiteral("网\nb网\nc")
+        << QByteArray("\xE7\xBD\x91\r\nb\xE7\xBD\x91\r\nc");
     QTest::newRow("LF CR gives an empty line")
         << utf8 << QByteArray("a\n\rb") << "a\n\nb" << QByteArray("a\r\n\r\nb");
     QTest::newRow("CR CR LF gives an empty line")

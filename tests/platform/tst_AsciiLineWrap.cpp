@@ -60,24 +60,31 @@ private slots:
 
 void TestAsciiLineWrap::matchesTheLayout_data()
 {
-    QTest::addColumn<QString>("family");
-    QTest::addColumn<int>("pixels");
+    QTest::addColumn<QFont>("font");
     // Fonts with and without kerning, proportional and fixed, with glyphs
     // that reach past their advance; a family not installed falls back to
     // another font, which is as good a test.
     for (const char *family : {"DejaVu Sans", "DejaVu Serif", "DejaVu Sans Mono", "Nimbus Sans",
                                "C059", "WenQuanYi Micro Hei"})
         for (const int pixels : {9, 13, 16})
-            QTest::addRow("%s %dpx", family, pixels) << QString::fromLatin1(family) << pixels;
+            QTest::addRow("%s %dpx", family, pixels) << pixelFont(family, pixels);
+    // Hinted glyphs that reach further than the font declares.
+    QFont bold = pixelFont("URW Gothic", 8);
+    bold.setBold(true);
+    QTest::newRow("URW Gothic bold 8px") << bold;
+    QFont italic = pixelFont("Z003", 19);
+    italic.setItalic(true);
+    QTest::newRow("Z003 italic 19px") << italic;
+    QFont hinted = pixelFont("DejaVu Sans", 13);
+    hinted.setHintingPreference(QFont::PreferFullHinting);
+    QTest::newRow("DejaVu Sans 13px full hinting") << hinted;
 }
 
 void TestAsciiLineWrap::matchesTheLayout()
 {
-    QFETCH(QString, family);
-    QFETCH(int, pixels);
-    const QFont font = pixelFont(family, pixels);
+    QFETCH(QFont, font);
     AsciiLineWrap wrap(font);
-    QRandomGenerator random(pixels * 7919 + family.size());
+    QRandomGenerator random(font.pixelSize() * 7919 + font.family().size());
     // Kerning pairs, narrow and overhanging glyphs, and the characters
     // addresses break at.
     const QString characters = QStringLiteral("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"

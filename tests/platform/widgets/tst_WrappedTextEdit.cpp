@@ -66,6 +66,7 @@ private slots:
     void linesNearTheWidthMatchTheEditor_data();
     void linesNearTheWidthMatchTheEditor();
     void followsFontChange();
+    void followsWrapModeChange();
     void editsWhileWorkingOutBetweenEvents();
     void longTextComesBackAsSet_data();
     void longTextComesBackAsSet();
@@ -191,6 +192,19 @@ void TestWrappedTextEdit::followsFontChange()
     memo.setFont(font);
     QApplication::processEvents();
     QVERIFY(memo.lineCount() > before);
+    compareWithEditor(memo);
+}
+
+void TestWrappedTextEdit::followsWrapModeChange()
+{
+    WrappedTextEdit memo;
+    memo.resize(250, 73);
+    memo.show();
+    memo.setText(longList(500));
+    const int before = memo.lineCount();
+    memo.setWordWrapMode(QTextOption::WrapAnywhere);
+    QApplication::processEvents();
+    QVERIFY(memo.lineCount() != before);
     compareWithEditor(memo);
 }
 

@@ -1,9 +1,12 @@
 #include "platform/AsciiLineWrap.h"
 
+#include <QFile>
+#include <QFontDatabase>
 #include <QGlyphRun>
 #include <QRandomGenerator>
 #include <QTest>
 #include <QTextLayout>
+#include <QtEndian>
 
 #include <cmath>
 
@@ -45,44 +48,73 @@ QFont pixelFont(const QString &family, int pixels)
     return font;
 }
 
+// DejaVu Sans under another name, with its GPOS table hidden: it then kerns
+// with its old-style kern table, which shares each pair's kerning between the
+// two glyphs. Empty where DejaVu Sans is not installed.
+QString kernTableFamily()
+{
+    QFile file(QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QByteArray font = file.readAll();
+    const int tables = qFromBigEndian<quint16>(font.constData() + 4);
+    for (int i = 0; i < tables; ++i)
+        if (font.mid(12 + 16 * i, 4) == "GPOS")
+            font.replace(12 + 16 * i, 4, "XPOS");
+    font.replace("DejaVu", "KernTb");
+    font.replace(QByteArray("\0D\0e\0j\0a\0V\0u", 12), QByteArray("\0K\0e\0r\0n\0T\0b", 12));
+    const QStringList families =
+        QFontDatabase::applicationFontFamilies(QFontDatabase::addApplicationFontFromData(font));
+    return families.value(0);
+}
+
 } // namespace
 
 class TestAsciiLineWrap : public QObject
 {
     Q_OBJECT
 private slots:
+    void initTestCase() { m_kernTableFamily = kernTableFamily(); }
     void matchesTheLayout_data();
     void matchesTheLayout();
     void refusesWhatItCannotModel_data();
     void refusesWhatItCannotModel();
     void refusesLigatures();
+
+private:
+    QString m_kernTableFamily;
 };
 
 void TestAsciiLineWrap::matchesTheLayout_data()
 {
     QTest::addColumn<QFont>("font");
+    QTest::addColumn<bool>("answersAddresses"); // without a layout, nine times in ten
     // Fonts with and without kerning, proportional and fixed, with glyphs
     // that reach past their advance; a family not installed falls back to
     // another font, which is as good a test.
     for (const char *family : {"DejaVu Sans", "DejaVu Serif", "DejaVu Sans Mono", "Nimbus Sans",
                                "C059", "WenQuanYi Micro Hei"})
         for (const int pixels : {9, 13, 16})
-            QTest::addRow("%s %dpx", family, pixels) << pixelFont(family, pixels);
+            QTest::addRow("%s %dpx", family, pixels) << pixelFont(family, pixels) << true;
     // Hinted glyphs that reach further than the font declares.
     QFont bold = pixelFont("URW Gothic", 8);
     bold.setBold(true);
-    QTest::newRow("URW Gothic bold 8px") << bold;
+    QTest::newRow("URW Gothic bold 8px") << bold << true;
     QFont italic = pixelFont("Z003", 19);
     italic.setItalic(true);
-    QTest::newRow("Z003 italic 19px") << italic;
+    QTest::newRow("Z003 italic 19px") << italic << true;
     QFont hinted = pixelFont("DejaVu Sans", 13);
     hinted.setHintingPreference(QFont::PreferFullHinting);
-    QTest::newRow("DejaVu Sans 13px full hinting") << hinted;
+    QTest::newRow("DejaVu Sans 13px full hinting") << hinted << true;
+    if (!m_kernTableFamily.isEmpty())
+        QTest::newRow("kerning shared by both glyphs of a pair")
+            << pixelFont(m_kernTableFamily, 13) << false;
 }
 
 void TestAsciiLineWrap::matchesTheLayout()
 {
     QFETCH(QFont, font);
+    QFETCH(bool, answersAddresses);
     AsciiLineWrap wrap(font);
     QRandomGenerator random(font.pixelSize() * 7919 + font.family().size());
     // Kerning pairs, narrow and overhanging glyphs, and the characters
@@ -117,8 +149,9 @@ void TestAsciiLineWrap::matchesTheLayout()
         addressesAnswered += address && lines != 0;
     }
     // The point of it: ordinary addresses get an answer without a layout.
-    QVERIFY2(addressesAnswered * 10 >= addresses * 9,
-             qPrintable(QStringLiteral("%1 of %2").arg(addressesAnswered).arg(addresses)));
+    if (answersAddresses)
+        QVERIFY2(addressesAnswered * 10 >= addresses * 9,
+                 qPrintable(QStringLiteral("%1 of %2").arg(addressesAnswered).arg(addresses)));
 }
 
 void TestAsciiLineWrap::refusesWhatItCannotModel_data()

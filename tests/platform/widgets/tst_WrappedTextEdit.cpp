@@ -65,8 +65,8 @@ private slots:
     void lineIsCutAt4096Bytes();
     void linesNearTheWidthMatchTheEditor_data();
     void linesNearTheWidthMatchTheEditor();
-    void followsFontChange();
-    void followsWrapModeChange();
+    void followsLayoutChange_data();
+    void followsLayoutChange();
     void editsWhileWorkingOutBetweenEvents();
     void longTextComesBackAsSet_data();
     void longTextComesBackAsSet();
@@ -180,31 +180,35 @@ void TestWrappedTextEdit::linesNearTheWidthMatchTheEditor()
     }
 }
 
-void TestWrappedTextEdit::followsFontChange()
+void TestWrappedTextEdit::followsLayoutChange_data()
 {
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<bool>("moreLines"); // else only other ones
+    QTest::newRow("font twice as large") << "font" << true;
+    QTest::newRow("wrap anywhere") << "wrap mode" << false;
+}
+
+void TestWrappedTextEdit::followsLayoutChange()
+{
+    QFETCH(QString, change);
+    QFETCH(bool, moreLines);
     WrappedTextEdit memo;
     memo.resize(473, 73);
     memo.show();
     memo.setText(longList(3000));
     const int before = memo.lineCount();
-    QFont font = memo.font();
-    font.setPointSize(font.pointSize() * 2);
-    memo.setFont(font);
+    if (change == u"font") {
+        QFont font = memo.font();
+        font.setPointSize(font.pointSize() * 2);
+        memo.setFont(font);
+    } else {
+        memo.setWordWrapMode(QTextOption::WrapAnywhere);
+    }
     QApplication::processEvents();
-    QVERIFY(memo.lineCount() > before);
-    compareWithEditor(memo);
-}
-
-void TestWrappedTextEdit::followsWrapModeChange()
-{
-    WrappedTextEdit memo;
-    memo.resize(250, 73);
-    memo.show();
-    memo.setText(longList(500));
-    const int before = memo.lineCount();
-    memo.setWordWrapMode(QTextOption::WrapAnywhere);
-    QApplication::processEvents();
-    QVERIFY(memo.lineCount() != before);
+    if (moreLines)
+        QVERIFY(memo.lineCount() > before);
+    else
+        QVERIFY(memo.lineCount() != before);
     compareWithEditor(memo);
 }
 

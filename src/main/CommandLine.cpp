@@ -5,6 +5,7 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 
+#include <algorithm>
 #include <limits>
 
 namespace {
@@ -80,9 +81,11 @@ bool asksForHelpOrVersion(const QStringList &arguments)
     for (const QString &argument : ownArguments(arguments)) {
         if (argument == u"--help" || argument == u"--help-all" || argument == u"--version")
             return true;
-        // Short options may come together, as in -hv.
+        // Short options may come together, as in -hv; Qt's own single-dash
+        // options (-reverse, -stylesheet) hold other letters.
         const bool shortOptions = argument.size() > 1 && argument[0] == u'-' && argument[1] != u'-';
-        if (shortOptions && (argument.contains(u'h') || argument.contains(u'v')))
+        if (shortOptions && std::all_of(argument.begin() + 1, argument.end(),
+                                        [](QChar c) { return c == u'h' || c == u'v'; }))
             return true;
     }
     return false;

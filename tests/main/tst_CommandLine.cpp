@@ -84,6 +84,8 @@ void TestCommandLine::helpAndVersion()
     const CommandLine helpAll = readCommandLine({"forumkeeper", "--help-all"});
     QVERIFY(!helpAll.options && helpAll.output.contains(u"--load-timeout"));
     QVERIFY(!asksForHelpOrVersion({"forumkeeper", "--start", "--webEngineArgs", "--help"}));
+    QVERIFY(!asksForHelpOrVersion({"forumkeeper", "-reverse"}));
+    QVERIFY(!asksForHelpOrVersion({"forumkeeper", "-stylesheet", "dark.qss"}));
 
     const CommandLine version = readCommandLine({"forumkeeper", "--version"});
     QVERIFY(!version.options && !version.isError);

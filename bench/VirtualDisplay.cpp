@@ -12,7 +12,9 @@
 
 namespace {
 
-// Also at exit(): Xlib ends the process that way when its connection breaks
+// Xvfb and openbox, started detached so that they are no part of the tool's
+// process tree whose memory and CPU time are measured. They are stopped also
+// at exit(): Xlib ends the process that way when its connection breaks
 // during the teardown, and local objects are then never destroyed.
 qint64 s_started[2] = {0, 0};
 
@@ -40,11 +42,10 @@ bool VirtualDisplay::start()
                                           "-nolisten tcp 3>'%1'")
                                .arg(numberFile);
     if (!QProcess::startDetached(QStringLiteral("sh"), {QStringLiteral("-c"), script}, {},
-                                 &m_server)) {
+                                 &s_started[0])) {
         std::fprintf(stderr, "Xvfb did not start (apt-get install xvfb)\n");
         return false;
     }
-    s_started[0] = m_server;
     std::atexit(stopStarted);
     QFile number(numberFile);
     for (int tries = 0; tries < 100 && number.size() == 0; ++tries)
@@ -58,11 +59,10 @@ bool VirtualDisplay::start()
     qputenv("QT_QPA_PLATFORM", "xcb");
     qunsetenv("WAYLAND_DISPLAY");
 
-    if (!QProcess::startDetached(QStringLiteral("openbox"), {}, {}, &m_windowManager)) {
+    if (!QProcess::startDetached(QStringLiteral("openbox"), {}, {}, &s_started[1])) {
         std::fprintf(stderr, "openbox did not start (apt-get install openbox)\n");
         return false;
     }
-    s_started[1] = m_windowManager;
     QThread::msleep(500); // the window manager takes over the screen
     return true;
 }

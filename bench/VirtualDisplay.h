@@ -19,9 +19,5 @@ public:
     QString name() const { return m_name; }
 
 private:
-    // Started detached, so that they are no part of the tool's process tree
-    // whose memory and CPU time are measured.
-    qint64 m_server = 0;
-    qint64 m_windowManager = 0;
     QString m_name;
 };

@@ -88,16 +88,19 @@ public:
                     const qsizetype entry = pages.indexOf(path);
                     if (entry < 0)
                         return;
-                    const ProcessTree::Memory memory = tree().memory();
+                    // CPU first, so that reading the memory is not counted.
+                    const ProcessTree processes = tree();
+                    const double cpuSeconds = processes.cpuSeconds();
+                    const ProcessTree::Memory memory = processes.memory();
                     figures.peakPssKiB = std::max(figures.peakPssKiB, memory.pssKiB);
                     if (entry == 0 && m_started)
                         figures.passPssKiB << memory.pssKiB;
                     if (!m_started) {
                         m_started = true;
-                        m_cpuAtStart = tree().cpuSeconds();
+                        m_cpuAtStart = cpuSeconds;
                     } else {
                         ++figures.loads; // the entry before has loaded
-                        figures.cpuSeconds = tree().cpuSeconds() - m_cpuAtStart;
+                        figures.cpuSeconds = cpuSeconds - m_cpuAtStart;
                     }
                 });
     }
@@ -169,9 +172,6 @@ int main(int argc, char *argv[])
     QList<double> intervalDifferences, loopDifferences;
     const double pauseMs = 1000.0 * pauseSeconds;
 
-    Figures toolFigures;
-    auto toolWatch =
-        std::make_unique<Watch>(server, entryPaths, toolFigures, [] { return ProcessTree(); });
     QObject::connect(window.pane(), &BrowserPane::loadEnded, &app, [&] {
         ownCpuAtLoad = ProcessTree::cpuSeconds(self);
         loadedNs = clock.nsecsElapsed();
@@ -186,6 +186,10 @@ int main(int argc, char *argv[])
         ownCpuWaiting += ProcessTree::cpuSeconds(self) - ownCpuAtLoad;
         loadedNs = -1;
     });
+    // Connected after the wait's own figures, which its sampling must not enter.
+    Figures toolFigures;
+    auto toolWatch =
+        std::make_unique<Watch>(server, entryPaths, toolFigures, [] { return ProcessTree(); });
     QTimer::singleShot(runMs, &app, &QApplication::quit);
 
     std::printf("cycle benchmark: %lld %s pages, pauses %d s, %lld s, on %s\n",

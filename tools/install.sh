@@ -54,7 +54,7 @@ if $uninstall; then
     rm -f "$prefix/forumkeeper" "$desktop_entry" "$icon" "$metainfo" "$login_entry"
     rmdir "$prefix" 2>/dev/null || true # kept while my.ini is in it
     refresh_icon_cache
-    echo "forumkeeper removed.${prefix:+ Its list, if any, stays in $prefix/my.ini.}"
+    echo "forumkeeper removed. Its list, if any, stays in $prefix/my.ini."
     exit 0
 fi
 
@@ -82,4 +82,4 @@ fi
 refresh_icon_cache
 echo "forumkeeper installed in $prefix, with a menu entry."
 $autostart && echo "It starts at login and begins walking its list (--start)."
-echo "Remove it with: tools/install.sh --uninstall${prefix:+ --prefix \"$prefix\"}"
+echo "Remove it with: tools/install.sh --uninstall --prefix \"$prefix\""

@@ -24,9 +24,8 @@ QString profilesDirectory(QStandardPaths::StandardLocation base)
 // The engine's cookie and cache files are not made to be shared between
 // processes, so a second copy running at the same time gets a profile of its
 // own ("-2", "-3", ...), persistent as well.
-QString unusedProfileName(std::unique_ptr<QLockFile> &heldLock)
+QString unusedProfileName(const QString &directory, std::unique_ptr<QLockFile> &heldLock)
 {
-    const QString directory = profilesDirectory(QStandardPaths::GenericDataLocation);
     QDir().mkpath(directory);
     for (int copy = 1;; ++copy) {
         const QString name =
@@ -56,10 +55,10 @@ QWebEngineProfile *browserProfile()
 {
     static std::unique_ptr<QLockFile> lock;
     static QWebEngineProfile *profile = [] {
-        const QString name = unusedProfileName(lock);
+        const QString storage = profilesDirectory(QStandardPaths::GenericDataLocation);
+        const QString name = unusedProfileName(storage, lock);
         auto *p = new QWebEngineProfile(name, qApp);
-        p->setPersistentStoragePath(profilesDirectory(QStandardPaths::GenericDataLocation) + u'/' +
-                                    name);
+        p->setPersistentStoragePath(storage + u'/' + name);
         p->setCachePath(profilesDirectory(QStandardPaths::GenericCacheLocation) + u'/' + name);
         p->setPersistentCookiesPolicy(QWebEngineProfile::ForcePersistentCookies);
         switchOffWhatForumsDoNotNeed(p->settings());

@@ -12,6 +12,7 @@ packages=(
     libgl-dev
     xvfb xauth           # a virtual display where there is no real one
     fonts-wqy-microhei   # the Chinese captions
+    fonts-dejavu-core fonts-urw-base35 # fonts the line-wrap tests measure
     locales              # the tests make a GBK locale
     desktop-file-utils appstream # the tests validate the menu entry and metainfo
 )

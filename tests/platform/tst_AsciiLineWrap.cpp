@@ -41,6 +41,12 @@ qsizetype glyphCount(const QString &text, const QFont &font)
     return glyphs;
 }
 
+// Every face the tests name comes with tools/setup.sh (fonts-dejavu-core,
+// fonts-urw-base35, fonts-wqy-microhei); a stand-in would test something else.
+const char *const requiredFamilies[] = {"DejaVu Sans", "DejaVu Serif", "DejaVu Sans Mono",
+                                        "Nimbus Sans", "C059", "WenQuanYi Micro Hei",
+                                        "URW Gothic", "Z003"};
+
 QFont pixelFont(const QString &family, int pixels)
 {
     QFont font(family);
@@ -74,7 +80,7 @@ class TestAsciiLineWrap : public QObject
 {
     Q_OBJECT
 private slots:
-    void initTestCase() { m_kernTableFamily = kernTableFamily(); }
+    void initTestCase();
     void matchesTheLayout_data();
     void matchesTheLayout();
     void refusesWhatItCannotModel_data();
@@ -85,13 +91,25 @@ private:
     QString m_kernTableFamily;
 };
 
+void TestAsciiLineWrap::initTestCase()
+{
+    QStringList missing;
+    for (const char *family : requiredFamilies)
+        if (!QFontDatabase::hasFamily(QString::fromLatin1(family)))
+            missing << QString::fromLatin1(family);
+    QVERIFY2(missing.isEmpty(), qPrintable(QStringLiteral("fonts missing (tools/setup.sh installs "
+                                                          "them): ") +
+                                           missing.join(QStringLiteral(", "))));
+    m_kernTableFamily = kernTableFamily();
+    QVERIFY2(!m_kernTableFamily.isEmpty(), "DejaVu Sans is missing (fonts-dejavu-core)");
+}
+
 void TestAsciiLineWrap::matchesTheLayout_data()
 {
     QTest::addColumn<QFont>("font");
     QTest::addColumn<bool>("answersAddresses"); // without a layout, nine times in ten
     // Fonts with and without kerning, proportional and fixed, with glyphs
-    // that reach past their advance; a family not installed falls back to
-    // another font, which is as good a test.
+    // that reach past their advance.
     for (const char *family : {"DejaVu Sans", "DejaVu Serif", "DejaVu Sans Mono", "Nimbus Sans",
                                "C059", "WenQuanYi Micro Hei"})
         for (const int pixels : {9, 13, 16})
@@ -106,9 +124,8 @@ void TestAsciiLineWrap::matchesTheLayout_data()
     QFont hinted = pixelFont("DejaVu Sans", 13);
     hinted.setHintingPreference(QFont::PreferFullHinting);
     QTest::newRow("DejaVu Sans 13px full hinting") << hinted << true;
-    if (!m_kernTableFamily.isEmpty())
-        QTest::newRow("kerning shared by both glyphs of a pair")
-            << pixelFont(m_kernTableFamily, 13) << false;
+    QTest::newRow("kerning shared by both glyphs of a pair")
+        << pixelFont(m_kernTableFamily, 13) << false;
 }
 
 void TestAsciiLineWrap::matchesTheLayout()
@@ -179,19 +196,14 @@ void TestAsciiLineWrap::refusesWhatItCannotModel()
 void TestAsciiLineWrap::refusesLigatures()
 {
     // A ligature is one glyph for two characters, and the layout never
-    // breaks inside it.
-    for (const char *family : {"C059", "Nimbus Roman", "P052", "URW Bookman", "DejaVu Serif"}) {
-        const QFont font = pixelFont(family, 16);
-        if (glyphCount("ff", font) != 1)
-            continue;
-        AsciiLineWrap wrap(font);
-        QCOMPARE(wrap.lineCount(QStringLiteral("http://a.example/staff"), 40), 0);
-        QVERIFY(std::isinf(wrap.width(QStringLiteral("staff"))));
-        QCOMPARE(wrap.lineCount(QStringLiteral("http://a.example/"), 40),
-                 layoutLines("http://a.example/", font, 40));
-        return;
-    }
-    QSKIP("no font here joins \"ff\" into a ligature");
+    // breaks inside it. C059 joins "ff".
+    const QFont font = pixelFont("C059", 16);
+    QCOMPARE(glyphCount("ff", font), 1);
+    AsciiLineWrap wrap(font);
+    QCOMPARE(wrap.lineCount(QStringLiteral("http://a.example/staff"), 40), 0);
+    QVERIFY(std::isinf(wrap.width(QStringLiteral("staff"))));
+    QCOMPARE(wrap.lineCount(QStringLiteral("http://a.example/"), 40),
+             layoutLines("http://a.example/", font, 40));
 }
 
 QTEST_MAIN(TestAsciiLineWrap)

@@ -10,7 +10,7 @@
 #include "bench/ProcessTree.h"
 #include "bench/VirtualDisplay.h"
 #include "browsing/pane/BrowserPane.h"
-#include "browsing/pane/EngineFlags.h"
+#include "browsing/pane/SetUpBrowserEngine.h"
 #include "main/Startup.h"
 #include "support/CyclingWindow.h"
 #include "support/LocalHttpServer.h"
@@ -132,7 +132,6 @@ int main(int argc, char *argv[])
     QElapsedTimer startUp;
     startUp.start();
     setUpBrowserEngine();
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     prepareApplication();
     QCommandLineParser options;

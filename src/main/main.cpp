@@ -1,4 +1,4 @@
-#include "browsing/pane/EngineFlags.h"
+#include "browsing/pane/SetUpBrowserEngine.h"
 #include "main/CommandLine.h"
 #include "main/Startup.h"
 
@@ -26,7 +26,6 @@ int main(int argc, char *argv[])
     }
 
     setUpBrowserEngine();
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts); // the browser engine asks for it
     QApplication app(argc, argv);
     const CommandLine commandLine = readCommandLine(app.arguments()); // Qt's own options removed
     if (!commandLine.options)

@@ -1,3 +1,4 @@
+#include "browsing/pane/SetUpBrowserEngine.h"
 #include "main/Startup.h"
 #include "main/Unit1.h"
 #include "platform/CodePage.h"
@@ -33,6 +34,9 @@ bool handlesSignal(const QString &procStatus, int signal)
 class TestListFileWindow : public QObject
 {
     Q_OBJECT
+public:
+    static void initMain() { setUpBrowserEngine(); } // as the program starts it
+
 private slots:
     void initTestCase();
     void init();

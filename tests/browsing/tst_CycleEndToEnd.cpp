@@ -1,3 +1,4 @@
+#include "browsing/pane/SetUpBrowserEngine.h"
 #include "main/Startup.h"
 #include "main/Unit1.h"
 #include "support/LocalHttpServer.h"
@@ -14,6 +15,9 @@
 class TestCycleEndToEnd : public QObject
 {
     Q_OBJECT
+public:
+    static void initMain() { setUpBrowserEngine(); } // as the program starts it
+
 private slots:
     void initTestCase();
     void walksTheListWithItsPauses();

@@ -1,4 +1,5 @@
 #include "browsing/pane/BrowserPane.h"
+#include "browsing/pane/SetUpBrowserEngine.h"
 #include "main/CommandLine.h"
 #include "main/Startup.h"
 #include "main/Unit1.h"
@@ -24,6 +25,9 @@
 class TestWindow : public QObject
 {
     Q_OBJECT
+public:
+    static void initMain() { setUpBrowserEngine(); } // as the program starts it
+
 private slots:
     void initTestCase();
     void init();

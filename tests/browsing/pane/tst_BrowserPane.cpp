@@ -1,5 +1,5 @@
 #include "browsing/pane/BrowserPane.h"
-#include "browsing/pane/EngineFlags.h"
+#include "browsing/pane/SetUpBrowserEngine.h"
 #include "support/LocalHttpServer.h"
 
 #include <QApplication>
@@ -252,7 +252,6 @@ void TestBrowserPane::dangerousSettingsAreOff()
 int main(int argc, char *argv[])
 {
     setUpBrowserEngine(); // as the program starts it
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     TestBrowserPane test;
     return QTest::qExec(&test, argc, argv);

@@ -37,20 +37,26 @@ void centreOnVirtualDesktop(QWidget &window)
                 std::max(0, (desktop.height() - window.height()) / 2));
 }
 
-void runMainWindow(QApplication &app, const StartOptions &options)
+int runMainWindow(QApplication &app, const StartOptions &options)
 {
-    // Ending the session or the process politely closes the window as the
-    // user would, so the list is saved; a request that comes while the window
-    // is still being built waits for it.
+    // A request to end the process (kill, Ctrl+C, a service manager's stop)
+    // saves what needs nobody's say and ends the program, whatever box is up:
+    // nobody may be there to answer it. A request that comes while the window
+    // is still being built ends any box of the start-up and waits for the window.
     TerminationSignals terminationSignals;
     bool terminationRequested = false;
     QObject::connect(&terminationSignals, &TerminationSignals::received, &app,
-                     [&terminationRequested] { terminationRequested = true; });
+                     [&terminationRequested] {
+                         terminationRequested = true;
+                         QCoreApplication::exit(); // leaves the box's loop, if one runs
+                     });
     TForm1 form;
     form.setLoadTimeLimit(options.loadTimeLimit);
-    QObject::connect(&terminationSignals, &TerminationSignals::received, &form, &QWidget::close);
-    if (terminationRequested) // while the window was being built, e.g. during an error box
-        QMetaObject::invokeMethod(&form, &QWidget::close, Qt::QueuedConnection);
+    const auto saveAndEnd = [&form] { QCoreApplication::exit(form.saveWithoutAsking() ? 0 : 1); };
+    terminationSignals.disconnect(&app);
+    QObject::connect(&terminationSignals, &TerminationSignals::received, &form, saveAndEnd);
+    if (terminationRequested)
+        QMetaObject::invokeMethod(&form, saveAndEnd, Qt::QueuedConnection);
     QObject::connect(&app, &QGuiApplication::commitDataRequest, &form,
                      [&form](QSessionManager &manager) {
                          // The session manager is asked before any box comes up.
@@ -62,7 +68,7 @@ void runMainWindow(QApplication &app, const StartOptions &options)
     form.show();
     if (options.startCycle)
         QMetaObject::invokeMethod(&form, &TForm1::Button2Click, Qt::QueuedConnection);
-    app.exec();
+    return app.exec();
 }
 
 } // namespace
@@ -94,6 +100,7 @@ void prepareApplication()
 int startUp(QApplication &app, const StartOptions &options)
 {
     prepareApplication();
-    ErrorDisplay::guard([&app, &options] { runMainWindow(app, options); });
-    return 0;
+    int exitCode = 0;
+    ErrorDisplay::guard([&] { exitCode = runMainWindow(app, options); });
+    return exitCode;
 }

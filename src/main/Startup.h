@@ -11,7 +11,8 @@ void prepareApplication();
 
 // Everything between creating the application object and the end of the
 // program: title, icon and font, the main window, the message loop. An error
-// during start-up is shown and ends the program. Always returns 0.
+// during start-up is shown and ends the program. Returns the exit code: 0, or
+// 1 when a request to end the process found the list could not be saved.
 int startUp(QApplication &app, const StartOptions &options);
 
 class TForm1;

@@ -70,6 +70,14 @@ bool TForm1::closeWithoutAsking()
     return closed;
 }
 
+bool TForm1::saveWithoutAsking()
+{
+    m_mayAsk = false;
+    const bool saved = ErrorDisplay::guard([this] { FormClose(); }, ErrorDisplay::logCurrentException);
+    m_mayAsk = true;
+    return saved;
+}
+
 void TForm1::closeEvent(QCloseEvent *event)
 {
     event->setAccepted(

@@ -30,6 +30,11 @@ public:
     // that needs nobody's say, shows no box, and closes when it has saved.
     bool closeWithoutAsking();
 
+    // For a request to end the program: saves the list as closeWithoutAsking()
+    // does but leaves the window be, reporting a failed save on the standard
+    // error output. Returns false when the save failed.
+    bool saveWithoutAsking();
+
 public slots:
     void Button1Click();
     void Button2Click();

@@ -7,6 +7,7 @@
 #include "support/MessageBoxCatcher.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QPlainTextEdit>
 #include <QProcess>
@@ -28,6 +29,33 @@ bool handlesSignal(const QString &procStatus, int signal)
     return false;
 }
 
+// A copy of the program in a directory of its own, keeping its list there.
+struct ProgramCopy
+{
+    QTemporaryDir dir;
+    QProcess process;
+
+    QString listPath() const { return dir.filePath("my.ini"); }
+
+    // Returns once the program handles SIGTERM itself (before the window is
+    // built): from then on a request to end is acted on, not fatal.
+    bool start(const QStringList &arguments = {})
+    {
+        const QString program = dir.filePath("forumkeeper");
+        if (!QFile::copy(QStringLiteral(FORUMKEEPER_EXECUTABLE), program))
+            return false;
+        process.start(program, arguments);
+        if (!process.waitForStarted())
+            return false;
+        const QString status = QStringLiteral("/proc/%1/status").arg(process.processId());
+        QElapsedTimer waited;
+        waited.start();
+        while (!handlesSignal(status, SIGTERM) && waited.elapsed() < 20000)
+            QTest::qWait(50);
+        return handlesSignal(status, SIGTERM);
+    }
+};
+
 } // namespace
 
 // The list file beside the executable, as the window loads and saves it.
@@ -48,6 +76,8 @@ private slots:
     void unreadFileIsNotReplacedSilently_data();
     void unreadFileIsNotReplacedSilently();
     void terminationSavesTheList();
+    void terminationEndsTheProgramWhateverHappens_data();
+    void terminationEndsTheProgramWhateverHappens();
     void sessionEndWithoutInteraction_data();
     void sessionEndWithoutInteraction();
     void leadBytePairsSurviveStartAndClose();
@@ -165,26 +195,52 @@ void TestListFileWindow::unreadFileIsNotReplacedSilently()
 
 void TestListFileWindow::terminationSavesTheList()
 {
-    // A copy of the program in a directory of its own, with a list whose LF
-    // line breaks only a save turns into CR LF.
-    QTemporaryDir dir;
-    const QString program = dir.filePath("forumkeeper");
-    QVERIFY(QFile::copy(QStringLiteral(FORUMKEEPER_EXECUTABLE), program));
-    writeFile(dir.filePath("my.ini"), "http://a.example/1\nhttp://a.example/2");
+    // A list whose LF line breaks only a save turns into CR LF.
+    ProgramCopy copy;
+    writeFile(copy.listPath(), "http://a.example/1\nhttp://a.example/2");
+    QVERIFY(copy.start());
+    copy.process.terminate();
+    QVERIFY(copy.process.waitForFinished(15000));
+    QCOMPARE(copy.process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(copy.process.exitCode(), 0);
+    QCOMPARE(contentOf(copy.listPath()), QByteArray("http://a.example/1\r\nhttp://a.example/2"));
+}
 
-    QProcess process;
-    process.start(program);
-    QVERIFY(process.waitForStarted());
-    // Once it handles SIGTERM itself (before the window is built) the request
-    // is no longer fatal; it is then acted on once the window and list are up.
-    const QString status = QStringLiteral("/proc/%1/status").arg(process.processId());
-    QTRY_VERIFY_WITH_TIMEOUT(handlesSignal(status, SIGTERM), 20000);
-    process.terminate();
-    QVERIFY(process.waitForFinished(15000));
-    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(process.exitCode(), 0);
-    QCOMPARE(contentOf(dir.filePath("my.ini")),
-             QByteArray("http://a.example/1\r\nhttp://a.example/2"));
+void TestListFileWindow::terminationEndsTheProgramWhateverHappens_data()
+{
+    // What stands in the way of an ordinary close when the request comes,
+    // and the exit code: a failed save is not reported as success.
+    QTest::addColumn<QString>("situation");
+    QTest::addColumn<int>("exitCode");
+    QTest::newRow("the save fails while cycling") << "directory" << 1;
+    QTest::newRow("the error box of an unread list is up") << "unread" << 0;
+}
+
+void TestListFileWindow::terminationEndsTheProgramWhateverHappens()
+{
+    QFETCH(QString, situation);
+    QFETCH(int, exitCode);
+    ProgramCopy copy;
+    writeFile(copy.listPath(), "about:blank");
+    std::unique_ptr<LockHolder> writer;
+    if (situation == "unread")
+        writer = std::make_unique<LockHolder>(copy.listPath(), true); // another program writes it
+    QVERIFY(copy.start({"--start"}));
+    QTest::qWait(1500); // the window is up, and the first entry opened or a box shown
+    if (situation == "directory") {
+        QVERIFY(QFile::remove(copy.listPath()));
+        QVERIFY(QDir().mkdir(copy.listPath()));
+    }
+    copy.process.terminate();
+    QVERIFY2(copy.process.waitForFinished(15000), "still running after SIGTERM");
+    QCOMPARE(copy.process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(copy.process.exitCode(), exitCode);
+    if (situation == "directory") {
+        QVERIFY(QFileInfo(copy.listPath()).isDir());
+        QVERIFY(copy.process.readAllStandardError().contains("Cannot create file"));
+    } else {
+        QCOMPARE(contentOf(copy.listPath()), QByteArray("about:blank"));
+    }
 }
 
 void TestListFileWindow::sessionEndWithoutInteraction_data()

@@ -3,16 +3,14 @@
 #include "main/AppIcon.h"
 #include "main/CommandLine.h"
 #include "main/Unit1.h"
+#include "main/WindowPlacement.h"
 #include "platform/AppTitle.h"
 #include "platform/TerminationSignals.h"
 #include "platform/widgets/ErrorDisplay.h"
 
 #include <QApplication>
 #include <QFont>
-#include <QScreen>
 #include <QSessionManager>
-
-#include <algorithm>
 
 namespace {
 
@@ -28,13 +26,6 @@ void useWindowFont()
     QFont font(face);
     font.setPixelSize(11);
     QApplication::setFont(font);
-}
-
-void centreOnVirtualDesktop(QWidget &window)
-{
-    const QSize desktop = QGuiApplication::primaryScreen()->virtualSize();
-    window.move(std::max(0, (desktop.width() - window.width()) / 2),
-                std::max(0, (desktop.height() - window.height()) / 2));
 }
 
 int runMainWindow(QApplication &app, const StartOptions &options)
@@ -64,7 +55,7 @@ int runMainWindow(QApplication &app, const StartOptions &options)
                              manager.cancel();
                          manager.release();
                      });
-    centreOnVirtualDesktop(form);
+    centreAtFirstShow(form);
     form.show();
     if (options.startCycle)
         QMetaObject::invokeMethod(&form, &TForm1::Button2Click, Qt::QueuedConnection);

@@ -14,20 +14,37 @@ void RefreshCycle::start(const QString &loopTimeText, const QString &listInterva
     m_listIntervalMs = pauseMs(listIntervalText);
     m_listIndex = 0;
     m_cycling = true;
-    m_host.setTimerInterval(firstTickMs);
-    m_host.setTimerEnabled(true);
+    m_pass = 0;
+    arm(firstTickMs);
 }
 
 void RefreshCycle::stop()
 {
     m_cycling = false;
     m_listIndex = 0;
+    m_phase = Phase::Stopped;
+    m_host.setTimerEnabled(false);
 }
 
 void RefreshCycle::tick()
 {
+    using namespace std::chrono;
+    const auto sinceTyped = m_clock() - m_lastTyped;
+    if (m_cycling && m_typed && sinceTyped < typingHold) {
+        // A fresh countdown for what is left of the hold.
+        m_host.setTimerEnabled(false);
+        m_phase = Phase::HeldForTyping;
+        m_pauseMs = static_cast<quint32>(ceil<milliseconds>(typingHold - sinceTyped).count());
+        m_host.setTimerInterval(m_pauseMs);
+        m_host.setTimerEnabled(true);
+        return;
+    }
+    if (m_cycling && m_listIndex == 0)
+        ++m_pass;
     openListEntry();
     m_host.setTimerEnabled(false);
+    if (m_cycling)
+        m_phase = Phase::Opening;
 }
 
 void RefreshCycle::pageLoaded()
@@ -36,12 +53,24 @@ void RefreshCycle::pageLoaded()
         return;
     const int lineCount = m_host.listLineCount();
     if (lineCount != m_listIndex && m_host.listLine(m_listIndex).size() >= usableEntryBytes) {
-        m_host.setTimerInterval(static_cast<quint32>(m_listIntervalMs));
-        m_host.setTimerEnabled(true);
+        arm(static_cast<quint32>(m_listIntervalMs));
         return;
     }
     m_listIndex = 0;
-    m_host.setTimerInterval(static_cast<quint32>(m_loopTimeMs));
+    arm(static_cast<quint32>(m_loopTimeMs));
+}
+
+void RefreshCycle::userTyped()
+{
+    m_lastTyped = m_clock();
+    m_typed = true;
+}
+
+void RefreshCycle::arm(quint32 milliseconds)
+{
+    m_pauseMs = milliseconds;
+    m_phase = milliseconds == 0 ? Phase::Stalled : Phase::Waiting;
+    m_host.setTimerInterval(milliseconds);
     m_host.setTimerEnabled(true);
 }
 

@@ -1,8 +1,10 @@
 #include "main/Unit1.h"
 
+#include "browsing/CycleStatus.h"
 #include "platform/CodePage.h"
 #include "platform/IntervalTimer.h"
 #include "platform/widgets/ErrorDisplay.h"
+#include "platform/widgets/KeyPressWatch.h"
 #include "ui_Unit1.h"
 
 #include <QCloseEvent>
@@ -18,6 +20,11 @@ TForm1::TForm1(QWidget *parent)
     Timer1 = new IntervalTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
     connect(Timer1, &IntervalTimer::timeout, this, &TForm1::Timer1Timer);
+    // Typing into the page holds the cycle; keys in the window's own boxes do not.
+    connect(new KeyPressWatch(ui->CWB1), &KeyPressWatch::pressed, this,
+            [this] { m_cycle.userTyped(); });
+    m_statusCountdown.setInterval(1000);
+    connect(&m_statusCountdown, &QTimer::timeout, this, &TForm1::showCycleStatus);
     ui->Edit1->setFocus(Qt::OtherFocusReason);
     ErrorDisplay::guard([this] { FormCreate(); });
 }
@@ -93,21 +100,41 @@ void TForm1::Button1Click()
 void TForm1::Button2Click()
 {
     ErrorDisplay::guard([this] { m_cycle.start(ui->Edit2->text(), ui->Edit3->text()); });
+    showCycleStatus();
 }
 
 void TForm1::Button3Click()
 {
     ErrorDisplay::guard([this] { m_cycle.stop(); });
+    showCycleStatus();
 }
 
 void TForm1::Timer1Timer()
 {
     ErrorDisplay::guard([this] { m_cycle.tick(); });
+    showCycleStatus();
 }
 
 void TForm1::CWB1DocumentComplete()
 {
+    m_lastLoad = ui->CWB1->lastOutcome();
     ErrorDisplay::guard([this] { m_cycle.pageLoaded(); });
+    showCycleStatus();
+}
+
+void TForm1::showCycleStatus()
+{
+    using Phase = RefreshCycle::Phase;
+    const bool countingDown =
+        m_cycle.phase() == Phase::Waiting || m_cycle.phase() == Phase::HeldForTyping;
+    // Only the status line repaints, once a second, and only while a countdown runs.
+    if (countingDown && !m_statusCountdown.isActive())
+        m_statusCountdown.start();
+    else if (!countingDown)
+        m_statusCountdown.stop();
+    const QString text = cycleStatusText(m_cycle, Timer1->remainingTime(), m_lastLoad);
+    if (ui->statusLine->text() != text)
+        ui->statusLine->setText(text);
 }
 
 int TForm1::listLineCount() const

@@ -1,12 +1,15 @@
 #pragma once
 
 #include "addresslist/AddressListFile.h"
+#include "browsing/LoadOutcome.h"
 #include "browsing/RefreshCycle.h"
 
+#include <QTimer>
 #include <QWidget>
 
 #include <chrono>
 #include <memory>
+#include <optional>
 
 class IntervalTimer;
 namespace Ui {
@@ -49,6 +52,7 @@ private:
     void FormCreate();
     void FormClose();
     bool mayReplaceUnreadListFile();
+    void showCycleStatus();
 
     int listLineCount() const override;
     QByteArray listLine(int index) const override;
@@ -60,5 +64,7 @@ private:
     IntervalTimer *Timer1;
     RefreshCycle m_cycle;
     AddressListFile m_listFile;
+    QTimer m_statusCountdown; // once a second while the cycle waits
+    std::optional<LoadOutcome> m_lastLoad;
     bool m_mayAsk = true;
 };

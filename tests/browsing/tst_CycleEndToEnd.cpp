@@ -5,6 +5,7 @@
 #include "support/MessageBoxCatcher.h"
 
 #include <QDir>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -22,7 +23,38 @@ private slots:
     void initTestCase();
     void walksTheListWithItsPauses();
     void goesOnWhileAnErrorBoxIsOpen();
+    void stopStopsAtEveryMoment_data();
+    void stopStopsAtEveryMoment();
+    void typingInThePageHoldsTheCycle_data();
+    void typingInThePageHoldsTheCycle();
+
+private:
+    // The window, shown, walking `paths` of the server with these pauses.
+    static std::unique_ptr<TForm1> startCycling(const LocalHttpServer &server,
+                                                const QStringList &paths, const QString &loopTime,
+                                                const QString &listInterval);
+    static QString statusOf(const TForm1 &form)
+    {
+        return form.findChild<QLabel *>("statusLine")->text();
+    }
 };
+
+std::unique_ptr<TForm1> TestCycleEndToEnd::startCycling(const LocalHttpServer &server,
+                                                         const QStringList &paths,
+                                                         const QString &loopTime,
+                                                         const QString &listInterval)
+{
+    auto form = std::make_unique<TForm1>();
+    form->show();
+    QStringList list;
+    for (const QString &path : paths)
+        list << server.url(path).toString();
+    form->findChild<QPlainTextEdit *>("Memo1")->setPlainText(list.join(u'\n'));
+    form->findChild<QLineEdit *>("Edit2")->setText(loopTime);
+    form->findChild<QLineEdit *>("Edit3")->setText(listInterval);
+    form->findChild<QPushButton *>("Button2")->click();
+    return form;
+}
 
 void TestCycleEndToEnd::initTestCase()
 {
@@ -110,6 +142,82 @@ void TestCycleEndToEnd::goesOnWhileAnErrorBoxIsOpen()
     QCOMPARE(catcher.seen.size(), 1);
     QVERIFY2(server.requests().size() >= before + 2, "no page opened while the box was open");
     form.findChild<QPushButton *>("Button3")->click();
+}
+
+using Phase = RefreshCycle::Phase;
+
+void TestCycleEndToEnd::stopStopsAtEveryMoment_data()
+{
+    // The list, the pauses, and the moment of Stop: once so many pages were
+    // asked for and the cycle is in this phase.
+    QTest::addColumn<QStringList>("paths");
+    QTest::addColumn<QString>("loopTime");
+    QTest::addColumn<QString>("listInterval");
+    QTest::addColumn<int>("requestsBeforeStop");
+    QTest::addColumn<Phase>("phaseBeforeStop");
+    const QStringList two = {"/page/a", "/page/b"};
+    QTest::newRow("in the first second after Start") << two << "2" << "2" << 0 << Phase::Waiting;
+    QTest::newRow("during a load") << QStringList{"/slow/1500/a", "/page/b"} << "2" << "1" << 1
+                                   << Phase::Opening;
+    QTest::newRow("in the list interval") << two << "3" << "2" << 1 << Phase::Waiting;
+    QTest::newRow("in the loop time") << QStringList{"/page/a"} << "2" << "1" << 1
+                                      << Phase::Waiting;
+}
+
+void TestCycleEndToEnd::stopStopsAtEveryMoment()
+{
+    QFETCH(QStringList, paths);
+    QFETCH(QString, loopTime);
+    QFETCH(QString, listInterval);
+    QFETCH(int, requestsBeforeStop);
+    QFETCH(Phase, phaseBeforeStop);
+    LocalHttpServer server;
+    const auto form = startCycling(server, paths, loopTime, listInterval);
+    QTRY_VERIFY_WITH_TIMEOUT(server.requests().size() == requestsBeforeStop &&
+                                 form->cycle().phase() == phaseBeforeStop,
+                             15000);
+    if (requestsBeforeStop > 0 && phaseBeforeStop == Phase::Waiting)
+        QVERIFY2(statusOf(*form).contains(QStringLiteral("上次：载入完成")),
+                 qPrintable(statusOf(*form)));
+    form->findChild<QPushButton *>("Button3")->click();
+    QVERIFY2(statusOf(*form).startsWith(QStringLiteral("已停止")), qPrintable(statusOf(*form)));
+    // Longer than any pause or load of the list: nothing more is asked for.
+    QTest::qWait(4000);
+    QCOMPARE(server.requests().size(), requestsBeforeStop);
+    QCOMPARE(form->cycle().phase(), Phase::Stopped);
+}
+
+void TestCycleEndToEnd::typingInThePageHoldsTheCycle_data()
+{
+    QTest::addColumn<QString>("typedInto");
+    QTest::addColumn<bool>("held");
+    QTest::newRow("the page") << "CWB1" << true;
+    QTest::newRow("the address box") << "Edit1" << false;
+}
+
+void TestCycleEndToEnd::typingInThePageHoldsTheCycle()
+{
+    QFETCH(QString, typedInto);
+    QFETCH(bool, held);
+    LocalHttpServer server;
+    const auto form = startCycling(server, {"/page/a", "/page/b"}, "60", "2");
+    QTRY_VERIFY_WITH_TIMEOUT(server.requests().size() == 1 &&
+                                 form->cycle().phase() == Phase::Waiting,
+                             15000);
+    // Real key events, to whatever widget takes them.
+    auto *target = form->findChild<QWidget *>(typedInto);
+    if (target->focusProxy())
+        target = target->focusProxy();
+    QTest::keyClicks(target, "reply");
+    // Longer than the list interval.
+    QTest::qWait(3500);
+    QCOMPARE(server.requests().size(), held ? 1 : 2);
+    if (held) {
+        QCOMPARE(form->cycle().phase(), Phase::HeldForTyping);
+        QVERIFY2(statusOf(*form).startsWith(QStringLiteral("正在输入")),
+                 qPrintable(statusOf(*form)));
+    }
+    form->findChild<QPushButton *>("Button3")->click();
 }
 
 QTEST_MAIN(TestCycleEndToEnd)

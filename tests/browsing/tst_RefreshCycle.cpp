@@ -1,53 +1,10 @@
 #include "browsing/RefreshCycle.h"
 #include "platform/CodePage.h"
-#include "platform/Failure.h"
+#include "support/FakeCycleHost.h"
 
 #include <QTest>
 
 namespace {
-
-// The window as the cycle sees it: a list of 8-bit entries, a browser that
-// records what it was asked to open, and a timer that records its settings
-// and each countdown they start (a new countdown only when the timer is
-// switched on, or its interval changes while it is on).
-class FakeHost : public RefreshCycle::Host
-{
-public:
-    QList<QByteArray> entries;
-    QStringList opened;
-    quint32 interval = 1000;
-    bool enabled = false;
-    QList<quint32> countdowns;
-    bool refuseTimers = false;
-
-    int listLineCount() const override { return static_cast<int>(entries.size()); }
-    QByteArray listLine(int index) const override { return entries.value(index); }
-    void openAddress(const QString &address) override { opened << address; }
-    void setTimerInterval(quint32 milliseconds) override
-    {
-        if (milliseconds == interval)
-            return;
-        interval = milliseconds;
-        countdownIfRunning();
-    }
-    void setTimerEnabled(bool on) override
-    {
-        if (on == enabled)
-            return;
-        enabled = on;
-        countdownIfRunning();
-    }
-
-private:
-    void countdownIfRunning()
-    {
-        if (!enabled || interval == 0)
-            return;
-        if (refuseTimers)
-            throw Failure(QStringLiteral("Not enough timers available"));
-        countdowns << interval;
-    }
-};
 
 const QByteArray u0 = "http://127.0.0.1/a";
 const QByteArray u1 = "http://127.0.0.1/b";
@@ -63,6 +20,7 @@ private slots:
     void events();
     void refusedTimerKeepsWhatStartHadSet();
     void stopLeavesLastOpenedEntry();
+    void reportsWhatItDoes();
 };
 
 using Entries = QList<QByteArray>;
@@ -74,7 +32,8 @@ void TestRefreshCycle::events_data()
     QTest::addColumn<QString>("loopTime");
     QTest::addColumn<QString>("listInterval");
     // S Start, T tick, L page loaded, O page opened by hand loaded, P Stop,
-    // X list cut down to its first entry
+    // X list cut down to its first entry, K a key pressed in the page,
+    // + five seconds pass
     QTest::addColumn<QString>("events");
     QTest::addColumn<QStringList>("opened");
     QTest::addColumn<Countdowns>("countdowns");
@@ -126,10 +85,36 @@ void TestRefreshCycle::events_data()
         << "1"
         << "STLT" << QStringList{a, QStringLiteral("网址网址网")} << Countdowns{1000, 1000} << 2
         << true << false;
-    QTest::newRow("stop during a pause: the pending tick opens the first entry")
+    QTest::newRow("stop during a pause: nothing more is opened")
         << Entries{u0, u1, u2} << "60"
         << "5"
-        << "STLPTL" << QStringList{a, a} << Countdowns{1000, 5000} << 1 << false << false;
+        << "STLPL" << QStringList{a} << Countdowns{1000, 5000} << 0 << false << false;
+    QTest::newRow("stop in the first second after start: nothing is opened")
+        << Entries{u0, u1} << "60"
+        << "5"
+        << "SP" << QStringList{} << Countdowns{1000} << 0 << false << false;
+    QTest::newRow("stop during the loop time: nothing more is opened")
+        << Entries{u0} << "60"
+        << "5"
+        << "STLP" << QStringList{a} << Countdowns{1000, 60000} << 0 << false << false;
+    QTest::newRow("typing holds the next entry until it has paused")
+        << Entries{u0, u1} << "60"
+        << "5"
+        << "STLK+T+++++T" << QStringList{a, b} << Countdowns{1000, 5000, 25000} << 2 << true
+        << false;
+    QTest::newRow("typing again during the hold holds it again")
+        << Entries{u0, u1} << "60"
+        << "5"
+        << "STLK+T++K+++T" << QStringList{a} << Countdowns{1000, 5000, 25000, 15000} << 1
+        << true << true;
+    QTest::newRow("typing long before the tick holds nothing")
+        << Entries{u0, u1} << "60"
+        << "5"
+        << "STK++++++LT" << QStringList{a, b} << Countdowns{1000, 5000} << 2 << true << false;
+    QTest::newRow("stop during the typing hold: nothing more is opened")
+        << Entries{u0, u1} << "60"
+        << "5"
+        << "STLK+TP" << QStringList{a} << Countdowns{1000, 5000, 25000} << 0 << false << false;
     QTest::newRow("stop while loading: nothing more is opened")
         << Entries{u0, u1} << "60"
         << "5"
@@ -193,10 +178,11 @@ void TestRefreshCycle::events()
     QFETCH(QString, listInterval);
     QFETCH(QString, events);
 
-    FakeHost host;
+    FakeCycleHost host;
     host.entries = entries;
     const CodePage gbk("GBK");
-    RefreshCycle cycle(host, gbk);
+    std::chrono::steady_clock::time_point now;
+    RefreshCycle cycle(host, gbk, [&now] { return now; });
     for (QChar event : events) {
         switch (event.unicode()) {
         case u'S':
@@ -216,6 +202,12 @@ void TestRefreshCycle::events()
         case u'X':
             host.entries = host.entries.mid(0, 1);
             break;
+        case u'K':
+            cycle.userTyped();
+            break;
+        case u'+':
+            now += std::chrono::seconds(5);
+            break;
         }
     }
     QTEST(host.opened, "opened");
@@ -227,7 +219,7 @@ void TestRefreshCycle::events()
 
 void TestRefreshCycle::refusedTimerKeepsWhatStartHadSet()
 {
-    FakeHost host;
+    FakeCycleHost host;
     host.entries = {u0, u1};
     host.refuseTimers = true;
     const CodePage utf8("UTF-8");
@@ -242,7 +234,7 @@ void TestRefreshCycle::refusedTimerKeepsWhatStartHadSet()
 
 void TestRefreshCycle::stopLeavesLastOpenedEntry()
 {
-    FakeHost host;
+    FakeCycleHost host;
     host.entries = {u0, u1};
     const CodePage utf8("UTF-8");
     RefreshCycle cycle(host, utf8);
@@ -252,6 +244,41 @@ void TestRefreshCycle::stopLeavesLastOpenedEntry()
     cycle.tick();
     cycle.stop();
     QCOMPARE(cycle.currentAddress(), QString::fromLatin1(u1));
+}
+
+void TestRefreshCycle::reportsWhatItDoes()
+{
+    using Phase = RefreshCycle::Phase;
+    FakeCycleHost host;
+    host.entries = {u0, u1};
+    const CodePage utf8("UTF-8");
+    RefreshCycle cycle(host, utf8);
+    QCOMPARE(cycle.phase(), Phase::Stopped);
+    cycle.start("60", "0");
+    QCOMPARE(cycle.phase(), Phase::Waiting);
+    QCOMPARE(cycle.chosenPauseMs(), 1000u);
+    QCOMPARE(cycle.pass(), 0);
+    cycle.tick();
+    QCOMPARE(cycle.phase(), Phase::Opening);
+    QCOMPARE(cycle.pass(), 1);
+    cycle.pageLoaded(); // a list interval of 0 never ends
+    QCOMPARE(cycle.phase(), Phase::Stalled);
+    cycle.start("60", "5");
+    cycle.tick();
+    cycle.pageLoaded();
+    cycle.tick();
+    cycle.pageLoaded(); // the end of the first pass
+    QCOMPARE(cycle.phase(), Phase::Waiting);
+    QCOMPARE(cycle.chosenPauseMs(), 60000u);
+    QCOMPARE(cycle.pass(), 1);
+    cycle.tick();
+    QCOMPARE(cycle.pass(), 2);
+    cycle.userTyped();
+    cycle.pageLoaded();
+    cycle.tick();
+    QCOMPARE(cycle.phase(), Phase::HeldForTyping);
+    cycle.stop();
+    QCOMPARE(cycle.phase(), Phase::Stopped);
 }
 
 QTEST_APPLESS_MAIN(TestRefreshCycle)

@@ -117,7 +117,9 @@ void TestWindow::windowDescription_data()
         QStringLiteral("停止挂论坛  "));
     row("Edit2", "SelectingLineEdit", "GroupBox2", {586, 10, 57, 21}, "1");
     row("Edit3", "SelectingLineEdit", "GroupBox2", {586, 34, 57, 21}, "1");
-    row("CWB1", "BrowserPane", "Form1", {0, 137, 688, 357}, "");
+    // The pane gives the status line the foot of the window.
+    row("CWB1", "BrowserPane", "Form1", {0, 137, 688, 339}, "");
+    row("statusLine", "QLabel", "Form1", {0, 476, 688, 18}, QStringLiteral("已停止"));
 }
 
 void TestWindow::windowDescription()
@@ -306,11 +308,11 @@ void TestWindow::destroyedWhileCyclingAndLoading()
 void TestWindow::resizeKeepsGroupHeights()
 {
     m_form->resize(900, 700);
-    QTRY_COMPARE(control<QWidget>("CWB1")->geometry(), QRect(0, 137, 900, 563));
+    QTRY_COMPARE(control<QWidget>("CWB1")->geometry(), QRect(0, 137, 900, 545));
     QCOMPARE(control<QWidget>("GroupBox1")->geometry(), QRect(0, 0, 900, 41));
     QCOMPARE(control<QWidget>("GroupBox2")->geometry(), QRect(0, 41, 900, 96));
     m_form->resize(500, 300);
-    QTRY_COMPARE(control<QWidget>("CWB1")->geometry(), QRect(0, 137, 500, 163));
+    QTRY_COMPARE(control<QWidget>("CWB1")->geometry(), QRect(0, 137, 500, 145));
     QCOMPARE(control<QWidget>("Button3")->geometry(), QRect(592, 64, 81, 25)); // cut off, not moved
 }
 

@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QLibraryInfo>
+#include <QWebEngineLoadingInfo>
 
 #include <unistd.h>
 
@@ -62,8 +63,17 @@ BrowserPane::BrowserPane(QWidget *parent) : QWebEngineView(parent)
     connect(page(), &QWebEnginePage::loadStarted, &m_deadline, &LoadDeadline::loadStarted);
     connect(page(), &QWebEnginePage::loadFinished, &m_deadline, &LoadDeadline::loadFinished);
     // What the page has shown so far stays in view.
-    connect(&m_deadline, &LoadDeadline::overrun, this, &QWebEngineView::stop);
-    connect(&m_deadline, &LoadDeadline::ended, this, &BrowserPane::loadEnded);
+    connect(&m_deadline, &LoadDeadline::overrun, this, [this] {
+        m_overran = true;
+        stop();
+    });
+    connect(&m_deadline, &LoadDeadline::ended, this, &BrowserPane::onLoadEnded);
+    connect(page(), &QWebEnginePage::loadingChanged, this, [this](const QWebEngineLoadingInfo &info) {
+        if (info.status() == QWebEngineLoadingInfo::LoadStartedStatus)
+            m_failure.clear();
+        else if (info.status() == QWebEngineLoadingInfo::LoadFailedStatus)
+            m_failure = info.errorString();
+    });
     connect(page(), &QWebEnginePage::urlChanged, this, &BrowserPane::onUrlChanged);
 }
 
@@ -86,10 +96,23 @@ void BrowserPane::openAddress(const QString &text)
         target.hasFragment() && target != shown &&
         target.adjusted(QUrl::RemoveFragment) == shown.adjusted(QUrl::RemoveFragment);
     m_reloadWhenShown = sameDocument ? target : QUrl();
+    m_overran = false;
+    m_failure.clear();
     // Counted from the request, so that one the engine takes for no load at
     // all (a "javascript:" address, say) still ends.
     m_deadline.loadStarted();
     load(target);
+}
+
+void BrowserPane::onLoadEnded()
+{
+    using Kind = LoadOutcome::Kind;
+    const Kind kind = m_overran            ? Kind::GivenUp
+                      : m_failure.isEmpty() ? Kind::Finished
+                                            : Kind::Failed;
+    m_lastOutcome = {kind, QTime::currentTime(), m_failure};
+    m_overran = false;
+    emit loadEnded();
 }
 
 void BrowserPane::onUrlChanged(const QUrl &shown)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "browsing/LoadDeadline.h"
+#include "browsing/LoadOutcome.h"
 
 #include <QWebEngineView>
 
@@ -24,12 +25,19 @@ public:
     // How long a load may take before it is given up; zero for no limit.
     void setLoadTimeLimit(std::chrono::milliseconds limit) { m_deadline.setLimit(limit); }
 
+    // How the load that ended last ended.
+    const LoadOutcome &lastOutcome() const { return m_lastOutcome; }
+
 signals:
     void loadEnded();
 
 private:
     void onUrlChanged(const QUrl &shown);
+    void onLoadEnded();
 
     LoadDeadline m_deadline;
     QUrl m_reloadWhenShown;
+    bool m_overran = false;
+    QString m_failure;
+    LoadOutcome m_lastOutcome;
 };

@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
-# Sets up what is missing, builds, and starts forumkeeper.
+# Sets up what is missing, builds, and starts forumkeeper with the arguments given.
 set -euo pipefail
 cd "$(dirname "$0")"
 tools/setup.sh
 
-launch=(build/forumkeeper)
+launch=(build/forumkeeper "$@") # ./run.sh --start --loop-time 60
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
     echo "No display found: starting forumkeeper on a virtual X server (xvfb-run)."
     launch=(xvfb-run -a -s "-screen 0 1280x1024x24" "${launch[@]}")

@@ -1,14 +1,16 @@
 #!/usr/bin/env bash
 # Installs forumkeeper for the current user, or removes it again.
 #
-#   tools/install.sh [--prefix DIR] [--autostart]   build and install
+#   tools/install.sh [--prefix DIR] [--autostart [--loop-time S] [--list-interval S]]
+#                                                   build and install
 #   tools/install.sh [--prefix DIR] --uninstall     remove; the list (my.ini) stays
 #
 # The program goes into a folder the user owns (default ~/.local/opt/forumkeeper),
 # because it keeps its list, my.ini, beside itself. A menu entry, the icon and
 # the AppStream metainfo go where the XDG rules say; --autostart adds a login
 # entry that starts the program with --start, so the list is walked again
-# after a reboot.
+# after a reboot, with a loop time of 60 and a list interval of 5 seconds
+# unless --loop-time and --list-interval say otherwise.
 set -euo pipefail
 source_dir="$(cd "$(dirname "$0")/.." && pwd)"
 
@@ -16,6 +18,8 @@ id=io.github.quillfen.forumkeeper
 prefix="$HOME/.local/opt/forumkeeper"
 program=""    # an already built program to install, instead of building one
 autostart=false
+loop_time=60
+list_interval=5
 uninstall=false
 value() { # option, remaining arguments...
     (($# > 1)) || { echo "install.sh: $1 needs a value" >&2; exit 2; }
@@ -26,8 +30,12 @@ while (($#)); do
     --prefix) prefix=$(value "$@"); shift ;;
     --program) program=$(value "$@"); shift ;;
     --autostart) autostart=true ;;
+    --loop-time | --list-interval)
+        [[ "${2:-}" =~ ^[0-9]{1,7}$ ]] || { echo "install.sh: $1 takes whole seconds" >&2; exit 2; }
+        if [ "$1" = --loop-time ]; then loop_time=$((10#$2)); else list_interval=$((10#$2)); fi
+        shift ;;
     --uninstall) uninstall=true ;;
-    -h | --help) sed -n '2,11s/^# \{0,1\}//p' "$0"; exit 0 ;;
+    -h | --help) sed -n '2,13s/^# \{0,1\}//p' "$0"; exit 0 ;;
     *) echo "install.sh: unknown option $1 (see --help)" >&2; exit 2 ;;
     esac
     shift
@@ -77,9 +85,10 @@ install -m 644 "data/$id.metainfo.xml" "$metainfo"
 printf '%s\n' "${template//@EXEC@/$exec_line}" >"$desktop_entry"
 if $autostart; then
     install -d "$(dirname "$login_entry")"
-    printf '%s\n' "${template//@EXEC@/$exec_line --start}" >"$login_entry"
+    printf '%s\n' "${template//@EXEC@/$exec_line --start --loop-time $loop_time --list-interval $list_interval}" >"$login_entry"
 fi
 refresh_icon_cache
 echo "forumkeeper installed in $prefix, with a menu entry."
-$autostart && echo "It starts at login and begins walking its list (--start)."
+$autostart && echo "It starts at login and begins walking its list (--start), with a loop time of" \
+    "$loop_time and a list interval of $list_interval seconds."
 echo "Remove it with: tools/install.sh --uninstall --prefix \"$prefix\""

@@ -18,33 +18,75 @@ QStringList ownArguments(const QStringList &arguments)
     return engineStart < 0 ? arguments : arguments.first(engineStart);
 }
 
+// The program's own messages come in Chinese and in English, as the README does.
+QString bilingual(const QString &chinese, const QString &english)
+{
+    return chinese + u'\n' + english + u'\n';
+}
+
+// Seconds for a pause or a time limit: a whole number that the timers, counting
+// milliseconds in a signed 32-bit number, can hold.
+constexpr int longestSeconds = std::numeric_limits<int>::max() / 1000;
+
+std::optional<int> seconds(const QString &text)
+{
+    bool isNumber = false;
+    const int value = text.toInt(&isNumber);
+    if (!isNumber || value < 0 || value > longestSeconds)
+        return std::nullopt;
+    return value;
+}
+
+CommandLine error(const QString &chinese, const QString &english)
+{
+    CommandLine result;
+    result.output = bilingual(chinese, english) +
+                    bilingual(QStringLiteral("用 --help 查看用法。"),
+                              QStringLiteral("See --help for how to use it."));
+    result.isError = true;
+    return result;
+}
+
 } // namespace
 
 CommandLine readCommandLine(const QStringList &arguments)
 {
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral(
-        "挂论坛工具: opens a list of forum pages again and again in a browser pane, to keep "
-        "them in use.\nThe list is kept in my.ini beside the program."));
+    parser.setApplicationDescription(
+        bilingual(QStringLiteral("挂论坛工具：在内置浏览器里反复打开列表中的论坛网页，让它们保持在线。\n"
+                                 "列表保存在程序旁边的 my.ini 里。"),
+                  QStringLiteral("Opens a list of forum pages again and again in a browser "
+                                 "pane, to keep them in use.\nThe list is kept in my.ini beside "
+                                 "the program."))
+            .trimmed());
     const QCommandLineOption help = parser.addHelpOption();
     const QCommandLineOption version = parser.addVersionOption();
     const QCommandLineOption start(
         QStringLiteral("start"),
-        QStringLiteral("Start walking the list once the window is up, as the Start button does."));
+        QStringLiteral("窗口打开后立即开始挂论坛。Start walking the list once the window is up, as "
+                       "the Start button does."));
     const QCommandLineOption loadTimeout(
         QStringLiteral("load-timeout"),
-        QStringLiteral("Give up a page that has not finished loading after this many seconds "
-                       "and go on with the list; 0 waits for ever. Default: %1.")
+        QStringLiteral("网页超过这么多秒还没载入完就放弃，接着打开下一个；0 表示一直等。Give up a page "
+                       "that has not finished loading after this many seconds and go on with the "
+                       "list; 0 waits for ever. Default: %1.")
             .arg(LoadDeadline::defaultLimit.count()),
         QStringLiteral("seconds"), QString::number(LoadDeadline::defaultLimit.count()));
-    parser.addOptions({start, loadTimeout});
+    const QCommandLineOption loopTime(
+        QStringLiteral("loop-time"),
+        QStringLiteral("“循环时间”框开始时的秒数（默认 1）。The loop time box's seconds at start "
+                       "(otherwise 1)."),
+        QStringLiteral("seconds"));
+    const QCommandLineOption listInterval(
+        QStringLiteral("list-interval"),
+        QStringLiteral("“列表间隔”框开始时的秒数（默认 1）。The list interval box's seconds at start "
+                       "(otherwise 1)."),
+        QStringLiteral("seconds"));
+    parser.addOptions({start, loadTimeout, loopTime, listInterval});
 
+    if (!parser.parse(ownArguments(arguments)))
+        return error(QStringLiteral("命令行有误：%1").arg(parser.errorText()), parser.errorText());
     CommandLine result;
-    if (!parser.parse(ownArguments(arguments))) {
-        result.output = parser.errorText() + u'\n';
-        result.isError = true;
-        return result;
-    }
     if (parser.isSet(help) || parser.isSet(QStringLiteral("help-all"))) {
         result.output = parser.helpText();
         return result;
@@ -55,24 +97,37 @@ CommandLine readCommandLine(const QStringList &arguments)
         return result;
     }
     if (!parser.positionalArguments().isEmpty()) {
-        result.output =
-            QStringLiteral("Unexpected argument '%1'.\n").arg(parser.positionalArguments().first());
-        result.isError = true;
-        return result;
+        const QString argument = parser.positionalArguments().first();
+        return error(QStringLiteral("多余的参数“%1”。").arg(argument),
+                     QStringLiteral("Unexpected argument '%1'.").arg(argument));
     }
-    // The limit is counted in milliseconds in a signed 32-bit timer.
-    constexpr int longestLimitSeconds = std::numeric_limits<int>::max() / 1000;
-    bool isNumber = false;
-    const int seconds = parser.value(loadTimeout).toInt(&isNumber);
-    if (!isNumber || seconds < 0 || seconds > longestLimitSeconds) {
-        result.output = QStringLiteral("--load-timeout takes a whole number of seconds from 0 "
-                                       "to %1, not '%2'.\n")
-                            .arg(longestLimitSeconds)
-                            .arg(parser.value(loadTimeout));
-        result.isError = true;
-        return result;
+    const auto notSeconds = [&parser](const QCommandLineOption &option) {
+        const QString name = option.names().first();
+        const QString value = parser.value(option);
+        return error(QStringLiteral("--%1 要的是 0 到 %2 的整数秒，不是“%3”。")
+                         .arg(name)
+                         .arg(longestSeconds)
+                         .arg(value),
+                     QStringLiteral("--%1 takes a whole number of seconds from 0 to %2, not '%3'.")
+                         .arg(name)
+                         .arg(longestSeconds)
+                         .arg(value));
+    };
+    StartOptions options;
+    options.startCycle = parser.isSet(start);
+    const std::optional<int> limit = seconds(parser.value(loadTimeout));
+    if (!limit)
+        return notSeconds(loadTimeout);
+    options.loadTimeLimit = std::chrono::seconds(*limit);
+    for (const auto &[option, text] : {std::pair(&loopTime, &options.loopTime),
+                                       std::pair(&listInterval, &options.listInterval)}) {
+        if (!parser.isSet(*option))
+            continue;
+        if (!seconds(parser.value(*option)))
+            return notSeconds(*option);
+        *text = parser.value(*option);
     }
-    result.options = StartOptions{parser.isSet(start), std::chrono::seconds(seconds)};
+    result.options = options;
     return result;
 }
 

@@ -11,6 +11,9 @@ struct StartOptions
 {
     bool startCycle = false; // --start: as if Start were pressed once the window is up
     std::chrono::milliseconds loadTimeLimit;
+    // --loop-time, --list-interval: the pause boxes' text at start, where given.
+    std::optional<QString> loopTime;
+    std::optional<QString> listInterval;
 };
 
 // The outcome of reading the command line: options to start with, or a text

@@ -41,6 +41,15 @@ void TForm1::setLoadTimeLimit(std::chrono::milliseconds limit)
     ui->CWB1->setLoadTimeLimit(limit);
 }
 
+void TForm1::setPauses(const std::optional<QString> &loopTime,
+                       const std::optional<QString> &listInterval)
+{
+    if (loopTime)
+        ui->Edit2->setText(*loopTime);
+    if (listInterval)
+        ui->Edit3->setText(*listInterval);
+}
+
 void TForm1::FormCreate()
 {
     if (const auto text = m_listFile.load()) {

@@ -28,6 +28,10 @@ public:
 
     const RefreshCycle &cycle() const { return m_cycle; }
     void setLoadTimeLimit(std::chrono::milliseconds limit);
+    // Puts text given at start in the pause boxes, as if typed; the boxes
+    // keep theirs where nothing is given.
+    void setPauses(const std::optional<QString> &loopTime,
+                   const std::optional<QString> &listInterval);
 
     // For a session that ends without room for questions: saves the list if
     // that needs nobody's say, shows no box, and closes when it has saved.

@@ -29,12 +29,20 @@ check "metainfo in ~/.local/share/metainfo" test -f "$home/.local/share/metainfo
 check "login entry in ~/.config/autostart" test -f "$home/.config/autostart/$id.desktop"
 check "menu entry starts the installed program" \
     grep -qxF "Exec=\"$prefix/forumkeeper\"" "$home/.local/share/applications/$id.desktop"
-check "login entry starts the cycle" \
-    grep -qxF "Exec=\"$prefix/forumkeeper\" --start" "$home/.config/autostart/$id.desktop"
+check "login entry starts the cycle with the usual pauses" \
+    grep -qxF "Exec=\"$prefix/forumkeeper\" --start --loop-time 60 --list-interval 5" \
+    "$home/.config/autostart/$id.desktop"
 check "entries validate" desktop-file-validate \
     "$home/.local/share/applications/$id.desktop" "$home/.config/autostart/$id.desktop"
 check "metainfo validates" appstreamcli validate --no-net "$home/.local/share/metainfo/$id.metainfo.xml"
 check "installed program answers --version" "$prefix/forumkeeper" --version
+
+"$source_dir/tools/install.sh" --program "$program" --autostart --loop-time 300 --list-interval 010 >/dev/null
+check "login entry takes the pauses given" \
+    grep -qxF "Exec=\"$prefix/forumkeeper\" --start --loop-time 300 --list-interval 10" \
+    "$home/.config/autostart/$id.desktop"
+check "pauses that are not whole seconds are refused" \
+    bash -c '! "$0" --program "$1" --autostart --loop-time "1;x" 2>/dev/null' "$source_dir/tools/install.sh" "$program"
 
 printf 'http://bbs.example.com/\r\n' >"$prefix/my.ini"
 "$source_dir/tools/install.sh" --uninstall >/dev/null

@@ -37,6 +37,8 @@ void TestCommandLine::options_data()
         << QStringList{"--load-timeout", "2147483"} << false << 2147483;
     QTest::newRow("load timeout with =") << QStringList{"--load-timeout=120"} << false << 120;
     QTest::newRow("no load timeout") << QStringList{"--load-timeout", "0", "--start"} << true << 0;
+    QTest::newRow("pauses") << QStringList{"--start", "--loop-time", "60", "--list-interval=5"}
+                            << true << 60;
     QTest::newRow("engine flags are the engine's")
         << QStringList{"--start", "--webEngineArgs", "--remote-debugging-port=0"} << true << 60;
 }
@@ -49,6 +51,9 @@ void TestCommandLine::options()
     QTEST(read.options->startCycle, "startCycle");
     QFETCH(int, loadTimeLimitSeconds);
     QCOMPARE(read.options->loadTimeLimit, std::chrono::seconds(loadTimeLimitSeconds));
+    const bool pauses = arguments.contains(u"--loop-time");
+    QCOMPARE(read.options->loopTime, pauses ? std::optional<QString>("60") : std::nullopt);
+    QCOMPARE(read.options->listInterval, pauses ? std::optional<QString>("5") : std::nullopt);
 }
 
 void TestCommandLine::wrongOptions_data()
@@ -61,6 +66,9 @@ void TestCommandLine::wrongOptions_data()
     QTest::newRow("beyond the timer") << QStringList{"--load-timeout", "4294968"} << "4294968";
     QTest::newRow("missing value") << QStringList{"--load-timeout"} << "load-timeout";
     QTest::newRow("an argument") << QStringList{"http://a.example/"} << "http://a.example/";
+    QTest::newRow("loop time not a number") << QStringList{"--loop-time", "6O"} << "6O";
+    QTest::newRow("list interval beyond the timer")
+        << QStringList{"--list-interval", "2147484"} << "2147484";
 }
 
 void TestCommandLine::wrongOptions()
@@ -71,14 +79,16 @@ void TestCommandLine::wrongOptions()
     QVERIFY(!read.options);
     QVERIFY(read.isError);
     QVERIFY2(read.output.contains(says), qPrintable(read.output));
+    QVERIFY2(read.output.contains(u"--help"), qPrintable(read.output)); // where to look next
 }
 
 void TestCommandLine::helpAndVersion()
 {
     const CommandLine help = readCommandLine({"forumkeeper", "--help"});
     QVERIFY(!help.options && !help.isError);
-    for (const char *option : {"--start", "--load-timeout <seconds>", "--version", "my.ini"})
-        QVERIFY2(help.output.contains(QLatin1String(option)), option);
+    for (const char *option : {"--start", "--load-timeout <seconds>", "--loop-time <seconds>",
+                               "--list-interval <seconds>", "--version", "my.ini", "挂论坛工具"})
+        QVERIFY2(help.output.contains(QString::fromUtf8(option)), option);
     QVERIFY(asksForHelpOrVersion({"forumkeeper", "--start", "-h"}));
     QVERIFY(asksForHelpOrVersion({"forumkeeper", "-hv"}));
     const CommandLine helpAll = readCommandLine({"forumkeeper", "--help-all"});

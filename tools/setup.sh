@@ -9,6 +9,7 @@ preset=${1:-default}
 packages=(
     build-essential cmake
     qt6-base-dev qt6-base-dev-tools qt6-webengine-dev qt6-webengine-dev-tools qt6-svg-dev
+    qt6-translations-l10n # Qt's own texts in the user's language
     libgl-dev
     xvfb xauth           # a virtual display where there is no real one
     fonts-wqy-microhei   # the Chinese captions

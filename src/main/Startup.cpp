@@ -10,9 +10,26 @@
 
 #include <QApplication>
 #include <QFont>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QSessionManager>
+#include <QTranslator>
 
 namespace {
+
+void useQtTranslations()
+{
+    // Qt's own texts (the boxes' buttons, the edit and page menus) in the
+    // user's language, from the translations the distribution ships.
+    const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+    for (const QString &catalogue : {QStringLiteral("qt"), QStringLiteral("qtwebengine")}) {
+        auto *translator = new QTranslator(qApp);
+        if (translator->load(QLocale(), catalogue, QStringLiteral("_"), folder))
+            QCoreApplication::installTranslator(translator);
+        else
+            delete translator;
+    }
+}
 
 void useWindowFont()
 {
@@ -85,6 +102,7 @@ void prepareApplicationIdentity()
 void prepareApplication()
 {
     prepareApplicationIdentity();
+    useQtTranslations();
     QApplication::setWindowIcon(applicationIcon());
     useWindowFont();
 }

@@ -16,6 +16,7 @@ public:
         QString text;
         QMessageBox::Icon icon;
         QMessageBox::StandardButtons buttons;
+        QStringList buttonTexts;
     };
 
     // Answers each box with `answer`, `answerAfterMs` after it came up.
@@ -28,7 +29,11 @@ public:
             if (!box || box->property("answered").toBool())
                 return;
             box->setProperty("answered", true);
-            seen.append({box->windowTitle(), box->text(), box->icon(), box->standardButtons()});
+            QStringList buttonTexts;
+            for (const QAbstractButton *button : box->buttons())
+                buttonTexts << button->text();
+            seen.append({box->windowTitle(), box->text(), box->icon(), box->standardButtons(),
+                         buttonTexts});
             QTimer::singleShot(answerAfterMs, box, [this, box] {
                 box->button(m_answer) ? box->button(m_answer)->click() : box->reject();
             });

@@ -5,9 +5,11 @@
 #include "browsing/pane/WebPage.h"
 #include "platform/Failure.h"
 
+#include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QLibraryInfo>
+#include <QMenu>
 #include <QWebEngineLoadingInfo>
 
 #include <unistd.h>
@@ -102,6 +104,20 @@ void BrowserPane::openAddress(const QString &text)
     // all (a "javascript:" address, say) still ends.
     m_deadline.loadStarted();
     load(target);
+}
+
+void BrowserPane::contextMenuEvent(QContextMenuEvent *event)
+{
+    QMenu *menu = createStandardContextMenu();
+    if (!menu)
+        return;
+    using P = QWebEnginePage;
+    for (P::WebAction unwanted : {P::SavePage, P::ViewSource, P::InspectElement,
+                                  P::DownloadLinkToDisk, P::DownloadImageToDisk,
+                                  P::DownloadMediaToDisk})
+        menu->removeAction(pageAction(unwanted));
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(event->globalPos());
 }
 
 void BrowserPane::onLoadEnded()

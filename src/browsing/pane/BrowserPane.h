@@ -31,6 +31,11 @@ public:
 signals:
     void loadEnded();
 
+protected:
+    // The engine's menu without what would start a download or show nothing
+    // here: saving, page source, the developer tools.
+    void contextMenuEvent(QContextMenuEvent *event) override;
+
 private:
     void onUrlChanged(const QUrl &shown);
     void onLoadEnded();

@@ -59,7 +59,8 @@ BrowserPane::BrowserPane(QWidget *parent) : QWebEngineView(parent)
         throw Failure(
             QStringLiteral("Cannot create the browser: %1 is missing").arg(helper.filePath()));
     if (sandboxRefusesToStart())
-        throw Failure(QStringLiteral("Cannot create the browser: it does not run as root with its "
+        throw Failure(QStringLiteral("无法创建浏览器：它不能以 root 身份在沙盒开启时运行，请以普通用户启动本程序。\n"
+                                     "Cannot create the browser: it does not run as root with its "
                                      "sandbox on; start the program as an ordinary user"));
     setPage(new WebPage(browserProfile(), this));
     connect(page(), &QWebEnginePage::loadStarted, &m_deadline, &LoadDeadline::loadStarted);

@@ -101,11 +101,11 @@ void TestWindow::windowDescription_data()
                   const QString &text) {
         QTest::newRow(name) << name << kind << parent << geometry << text;
     };
-    row("GroupBox1", "QGroupBox", "Form1", {0, 0, 688, 41}, "");
+    row("GroupBox1", "CaptionedGroupBox", "Form1", {0, 0, 688, 41}, "");
     row("Label1", "QLabel", "GroupBox1", {8, 15, 41, 17}, QStringLiteral("网址："));
     row("Edit1", "SelectingLineEdit", "GroupBox1", {51, 12, 486, 21}, "http://www.");
     row("Button1", "EnterClickButton", "GroupBox1", {550, 9, 75, 25}, QStringLiteral("打开网址"));
-    row("GroupBox2", "QGroupBox", "Form1", {0, 41, 688, 96}, QStringLiteral("刷新列表"));
+    row("GroupBox2", "CaptionedGroupBox", "Form1", {0, 41, 688, 96}, QStringLiteral("刷新列表"));
     row("Label4", "QLabel", "GroupBox2", {490, 14, 87, 13}, QStringLiteral("循环时间："));
     row("Label5", "QLabel", "GroupBox2", {649, 13, 17, 13}, QStringLiteral("秒"));
     row("Label2", "QLabel", "GroupBox2", {490, 38, 87, 13}, QStringLiteral("列表间隔："));

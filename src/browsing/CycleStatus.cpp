@@ -25,7 +25,8 @@ QString phaseText(const RefreshCycle &cycle, std::chrono::milliseconds remaining
     case Phase::Stalled:
         return cycle.listIndex() == 0
                    ? QStringLiteral("已停顿：循环时间为 0 秒，不会再打开（按“开始挂论坛”重新开始）")
-                   : QStringLiteral("已停顿：列表间隔为 0 秒，不会再打开（按“开始挂论坛”重新开始）");
+                   : QStringLiteral(
+                         "已停顿：列表间隔为 0 秒，不会再打开（按“开始挂论坛”重新开始）");
     }
     return {};
 }

@@ -38,14 +38,13 @@ public:
     // What the cycle is doing, for the window to show.
     enum class Phase {
         Stopped,
-        Opening,        // the entry listIndex() - 1 is loading
-        Waiting,        // for the tick that opens entry listIndex()
-        Stalled,        // a pause of 0 was chosen: no tick will come
-        HeldForTyping,  // the tick came while the user was typing
+        Opening,       // the entry listIndex() - 1 is loading
+        Waiting,       // for the tick that opens entry listIndex()
+        Stalled,       // a pause of 0 was chosen: no tick will come
+        HeldForTyping, // the tick came while the user was typing
     };
 
-    RefreshCycle(Host &host, const CodePage &codePage,
-                 Clock clock = std::chrono::steady_clock::now)
+    RefreshCycle(Host &host, const CodePage &codePage, Clock clock = std::chrono::steady_clock::now)
         : m_host(host), m_codePage(codePage), m_clock(std::move(clock))
     {
     }

@@ -40,9 +40,9 @@ std::optional<int> seconds(const QString &text)
 CommandLine error(const QString &chinese, const QString &english)
 {
     CommandLine result;
-    result.output = bilingual(chinese, english) +
-                    bilingual(QStringLiteral("用 --help 查看用法。"),
-                              QStringLiteral("See --help for how to use it."));
+    result.output =
+        bilingual(chinese, english) + bilingual(QStringLiteral("用 --help 查看用法。"),
+                                                QStringLiteral("See --help for how to use it."));
     result.isError = true;
     return result;
 }
@@ -53,11 +53,12 @@ CommandLine readCommandLine(const QStringList &arguments)
 {
     QCommandLineParser parser;
     parser.setApplicationDescription(
-        bilingual(QStringLiteral("挂论坛工具：在内置浏览器里反复打开列表中的论坛网页，让它们保持在线。\n"
-                                 "列表保存在程序旁边的 my.ini 里。"),
-                  QStringLiteral("Opens a list of forum pages again and again in a browser "
-                                 "pane, to keep them in use.\nThe list is kept in my.ini beside "
-                                 "the program."))
+        bilingual(
+            QStringLiteral("挂论坛工具：在内置浏览器里反复打开列表中的论坛网页，让它们保持在线。\n"
+                           "列表保存在程序旁边的 my.ini 里。"),
+            QStringLiteral("Opens a list of forum pages again and again in a browser "
+                           "pane, to keep them in use.\nThe list is kept in my.ini beside "
+                           "the program."))
             .trimmed());
     const QCommandLineOption help = parser.addHelpOption();
     const QCommandLineOption version = parser.addVersionOption();
@@ -67,9 +68,10 @@ CommandLine readCommandLine(const QStringList &arguments)
                        "the Start button does."));
     const QCommandLineOption loadTimeout(
         QStringLiteral("load-timeout"),
-        QStringLiteral("网页超过这么多秒还没载入完就放弃，接着打开下一个；0 表示一直等。Give up a page "
-                       "that has not finished loading after this many seconds and go on with the "
-                       "list; 0 waits for ever. Default: %1.")
+        QStringLiteral(
+            "网页超过这么多秒还没载入完就放弃，接着打开下一个；0 表示一直等。Give up a page "
+            "that has not finished loading after this many seconds and go on with the "
+            "list; 0 waits for ever. Default: %1.")
             .arg(LoadDeadline::defaultLimit.count()),
         QStringLiteral("seconds"), QString::number(LoadDeadline::defaultLimit.count()));
     const QCommandLineOption loopTime(
@@ -79,8 +81,9 @@ CommandLine readCommandLine(const QStringList &arguments)
         QStringLiteral("seconds"));
     const QCommandLineOption listInterval(
         QStringLiteral("list-interval"),
-        QStringLiteral("“列表间隔”框开始时的秒数（默认 1）。The list interval box's seconds at start "
-                       "(otherwise 1)."),
+        QStringLiteral(
+            "“列表间隔”框开始时的秒数（默认 1）。The list interval box's seconds at start "
+            "(otherwise 1)."),
         QStringLiteral("seconds"));
     parser.addOptions({start, loadTimeout, loopTime, listInterval});
 

@@ -97,6 +97,9 @@ void prepareApplicationIdentity()
     // to every window caption.
     QCoreApplication::setApplicationName(applicationTitle(QCoreApplication::applicationFilePath()));
     QCoreApplication::setApplicationVersion(QStringLiteral(FORUMKEEPER_VERSION));
+    // The menu entry's name: docks, task switchers and Wayland compositors
+    // find the window's icon and group it with its entry by it.
+    QGuiApplication::setDesktopFileName(QStringLiteral("io.github.quillfen.forumkeeper"));
 }
 
 void prepareApplication()

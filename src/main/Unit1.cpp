@@ -17,6 +17,7 @@ TForm1::TForm1(QWidget *parent)
       m_listFile(QCoreApplication::applicationFilePath(), CodePage::ofLocale())
 {
     ui->setupUi(this);
+    ErrorDisplay::setOwner(this);
     Timer1 = new IntervalTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
     connect(Timer1, &IntervalTimer::timeout, this, &TForm1::Timer1Timer);
@@ -89,7 +90,8 @@ bool TForm1::closeWithoutAsking()
 bool TForm1::saveWithoutAsking()
 {
     m_mayAsk = false;
-    const bool saved = ErrorDisplay::guard([this] { FormClose(); }, ErrorDisplay::logCurrentException);
+    const bool saved =
+        ErrorDisplay::guard([this] { FormClose(); }, ErrorDisplay::logCurrentException);
     m_mayAsk = true;
     return saved;
 }

@@ -1,6 +1,7 @@
 #include "browsing/pane/SetUpBrowserEngine.h"
 #include "main/CommandLine.h"
 #include "main/Startup.h"
+#include "main/WindowPlatform.h"
 
 #include <QApplication>
 
@@ -25,6 +26,10 @@ int main(int argc, char *argv[])
         return print(readCommandLine(app.arguments()));
     }
 
+    const QString platform = preferredWindowPlatform(QProcessEnvironment::systemEnvironment(),
+                                                     QStringList(argv, argv + argc));
+    if (!platform.isEmpty())
+        qputenv("QT_QPA_PLATFORM", platform.toLatin1());
     setUpBrowserEngine();
     QApplication app(argc, argv);
     const CommandLine commandLine = readCommandLine(app.arguments()); // Qt's own options removed

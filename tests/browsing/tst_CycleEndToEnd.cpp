@@ -40,9 +40,9 @@ private:
 };
 
 std::unique_ptr<TForm1> TestCycleEndToEnd::startCycling(const LocalHttpServer &server,
-                                                         const QStringList &paths,
-                                                         const QString &loopTime,
-                                                         const QString &listInterval)
+                                                        const QStringList &paths,
+                                                        const QString &loopTime,
+                                                        const QString &listInterval)
 {
     auto form = std::make_unique<TForm1>();
     form->show();
@@ -156,12 +156,14 @@ void TestCycleEndToEnd::stopStopsAtEveryMoment_data()
     QTest::addColumn<int>("requestsBeforeStop");
     QTest::addColumn<Phase>("phaseBeforeStop");
     const QStringList two = {"/page/a", "/page/b"};
-    QTest::newRow("in the first second after Start") << two << "2" << "2" << 0 << Phase::Waiting;
-    QTest::newRow("during a load") << QStringList{"/slow/1500/a", "/page/b"} << "2" << "1" << 1
-                                   << Phase::Opening;
-    QTest::newRow("in the list interval") << two << "3" << "2" << 1 << Phase::Waiting;
-    QTest::newRow("in the loop time") << QStringList{"/page/a"} << "2" << "1" << 1
-                                      << Phase::Waiting;
+    QTest::newRow("in the first second after Start") << two << "2"
+                                                     << "2" << 0 << Phase::Waiting;
+    QTest::newRow("during a load") << QStringList{"/slow/1500/a", "/page/b"} << "2"
+                                   << "1" << 1 << Phase::Opening;
+    QTest::newRow("in the list interval") << two << "3"
+                                          << "2" << 1 << Phase::Waiting;
+    QTest::newRow("in the loop time") << QStringList{"/page/a"} << "2"
+                                      << "1" << 1 << Phase::Waiting;
 }
 
 void TestCycleEndToEnd::stopStopsAtEveryMoment()
@@ -201,9 +203,8 @@ void TestCycleEndToEnd::typingInThePageHoldsTheCycle()
     QFETCH(bool, held);
     LocalHttpServer server;
     const auto form = startCycling(server, {"/page/a", "/page/b"}, "60", "2");
-    QTRY_VERIFY_WITH_TIMEOUT(server.requests().size() == 1 &&
-                                 form->cycle().phase() == Phase::Waiting,
-                             15000);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        server.requests().size() == 1 && form->cycle().phase() == Phase::Waiting, 15000);
     // Real key events, to whatever widget takes them.
     auto *target = form->findChild<QWidget *>(typedInto);
     if (target->focusProxy())

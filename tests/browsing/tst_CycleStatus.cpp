@@ -26,29 +26,38 @@ void TestCycleStatus::text_data()
     QTest::addColumn<QString>("expected");
     const QTime at(21, 5, 9);
     const Outcome finished = LoadOutcome{LoadOutcome::Kind::Finished, at, {}};
-    QTest::newRow("never started") << "" << "5" << -1 << Outcome() << "已停止";
-    QTest::newRow("the first second") << "S" << "5" << 1000 << Outcome() << "等待 1 秒后打开第 1 行";
-    QTest::newRow("opening") << "ST" << "5" << -1 << Outcome()
+    QTest::newRow("never started") << ""
+                                   << "5" << -1 << Outcome() << "已停止";
+    QTest::newRow("the first second") << "S"
+                                      << "5" << 1000 << Outcome() << "等待 1 秒后打开第 1 行";
+    QTest::newRow("opening") << "ST"
+                             << "5" << -1 << Outcome()
                              << "正在打开第 1 行：http://127.0.0.1/a　|　第 1 遍";
     QTest::newRow("counting down, seconds rounded up")
-        << "STL" << "5" << 4001 << finished
+        << "STL"
+        << "5" << 4001 << finished
         << "等待 5 秒后打开第 2 行　|　第 1 遍　|　上次：载入完成 21:05:09";
-    QTest::newRow("second pass") << "STLTLT" << "5" << -1 << finished
+    QTest::newRow("second pass") << "STLTLT"
+                                 << "5" << -1 << finished
                                  << "正在打开第 1 行：http://127.0.0.1/a　|　第 2 遍　|　上次："
                                     "载入完成 21:05:09";
     QTest::newRow("a list interval of 0 stalls, and says so")
-        << "STL" << "0" << -1 << finished
-        << "已停顿：列表间隔为 0 秒，不会再打开（按“开始挂论坛”重新开始）　|　第 1 遍　|　上次：载入完成 "
+        << "STL"
+        << "0" << -1 << finished
+        << "已停顿：列表间隔为 0 秒，不会再打开（按“开始挂论坛”重新开始）　|　第 1 "
+           "遍　|　上次：载入完成 "
            "21:05:09";
     QTest::newRow("given up at the limit")
-        << "STL" << "5" << 5000 << Outcome(LoadOutcome{LoadOutcome::Kind::GivenUp, at, {}})
+        << "STL"
+        << "5" << 5000 << Outcome(LoadOutcome{LoadOutcome::Kind::GivenUp, at, {}})
         << "等待 5 秒后打开第 2 行　|　第 1 遍　|　上次：超时放弃 21:05:09";
     QTest::newRow("failed, with the engine's reason")
-        << "STL" << "5" << 5000
-        << Outcome(LoadOutcome{LoadOutcome::Kind::Failed, at, "Connection refused"})
+        << "STL"
+        << "5" << 5000 << Outcome(LoadOutcome{LoadOutcome::Kind::Failed, at, "Connection refused"})
         << "等待 5 秒后打开第 2 行　|　第 1 遍　|　上次：载入失败 21:05:09（Connection refused）";
     QTest::newRow("stopped keeps the last load")
-        << "STLP" << "5" << -1 << finished << "已停止　|　上次：载入完成 21:05:09";
+        << "STLP"
+        << "5" << -1 << finished << "已停止　|　上次：载入完成 21:05:09";
 }
 
 void TestCycleStatus::text()

@@ -105,8 +105,8 @@ void TestRefreshCycle::events_data()
     QTest::newRow("typing again during the hold holds it again")
         << Entries{u0, u1} << "60"
         << "5"
-        << "STLK+T++K+++T" << QStringList{a} << Countdowns{1000, 5000, 25000, 15000} << 1
-        << true << true;
+        << "STLK+T++K+++T" << QStringList{a} << Countdowns{1000, 5000, 25000, 15000} << 1 << true
+        << true;
     QTest::newRow("typing long before the tick holds nothing")
         << Entries{u0, u1} << "60"
         << "5"

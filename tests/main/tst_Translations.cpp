@@ -61,9 +61,9 @@ void TestTranslations::addressBoxMenu()
     QLineEdit edit(QStringLiteral("http://www."));
     const std::unique_ptr<QMenu> menu(edit.createStandardContextMenu());
     const QStringList texts = textsOf(*menu);
-    for (const QString &expected : {QStringLiteral("撤消"), QStringLiteral("剪切"),
-                                    QStringLiteral("复制"), QStringLiteral("粘贴"),
-                                    QStringLiteral("全选")})
+    for (const QString &expected :
+         {QStringLiteral("撤消"), QStringLiteral("剪切"), QStringLiteral("复制"),
+          QStringLiteral("粘贴"), QStringLiteral("全选")})
         QVERIFY2(texts.join(u' ').contains(expected), qPrintable(texts.join(u' ')));
 }
 
@@ -89,8 +89,8 @@ void TestTranslations::paneMenuIsChineseAndOffersOnlyWhatWorks()
     menu->close();
     QVERIFY2(texts.contains(QStringLiteral("后退")), qPrintable(texts.join(u' ')));
     QVERIFY2(texts.contains(QStringLiteral("重新加载")), qPrintable(texts.join(u' ')));
-    for (QWebEnginePage::WebAction dropped : {QWebEnginePage::SavePage, QWebEnginePage::ViewSource,
-                                              QWebEnginePage::InspectElement})
+    for (QWebEnginePage::WebAction dropped :
+         {QWebEnginePage::SavePage, QWebEnginePage::ViewSource, QWebEnginePage::InspectElement})
         QVERIFY2(!texts.contains(pane->pageAction(dropped)->text()),
                  qPrintable(pane->pageAction(dropped)->text()));
 }

@@ -162,6 +162,9 @@ void TestWindow::windowSettings()
     QCOMPARE(m_form->windowTitle(), QStringLiteral("挂论坛工具(制作：Quillfen)"));
     QCOMPARE(m_form->size(), QSize(688, 494));
     QVERIFY(!m_form->windowIcon().isNull());
+    // Docks and Wayland compositors match the window to its menu entry by this.
+    QVERIFY(QFile::exists(QStringLiteral(FORUMKEEPER_SOURCE_DIR "/data/") +
+                          QGuiApplication::desktopFileName() + QStringLiteral(".desktop.in")));
     for (QSize size : {QSize(16, 16), QSize(32, 32), QSize(48, 48)}) // drawn at any size
         QCOMPARE(QApplication::windowIcon().pixmap(size).size(), size);
     for (auto *button : m_form->findChildren<QPushButton *>())
@@ -318,6 +321,11 @@ void TestWindow::resizeKeepsGroupHeights()
 
 void TestWindow::handlerErrorIsShownInTheErrorBox()
 {
+    // Another window in front: the box still belongs to the main window.
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&other));
     IntervalTimerTestSeam::setCountdownLimit(0);
     MessageBoxCatcher catcher;
     control<QPushButton>("Button2")->click();
@@ -326,6 +334,7 @@ void TestWindow::handlerErrorIsShownInTheErrorBox()
     QCOMPARE(catcher.seen[0].text, QStringLiteral("Not enough timers available."));
     QCOMPARE(catcher.seen[0].icon, QMessageBox::Critical);
     QCOMPARE(catcher.seen[0].buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+    QCOMPARE(catcher.seen[0].parent, m_form.get());
     QVERIFY(m_form->cycle().cycling()); // what Start had set stays
     QVERIFY(m_form->isVisible());
 }

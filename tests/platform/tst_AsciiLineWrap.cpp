@@ -44,8 +44,8 @@ qsizetype glyphCount(const QString &text, const QFont &font)
 // Every face the tests name comes with tools/setup.sh (fonts-dejavu-core,
 // fonts-urw-base35, fonts-wqy-microhei); a stand-in would test something else.
 const char *const requiredFamilies[] = {"DejaVu Sans", "DejaVu Serif", "DejaVu Sans Mono",
-                                        "Nimbus Sans", "C059", "WenQuanYi Micro Hei",
-                                        "URW Gothic", "Z003"};
+                                        "Nimbus Sans", "C059",         "WenQuanYi Micro Hei",
+                                        "URW Gothic",  "Z003"};
 
 QFont pixelFont(const QString &family, int pixels)
 {

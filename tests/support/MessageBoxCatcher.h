@@ -17,6 +17,7 @@ public:
         QMessageBox::Icon icon;
         QMessageBox::StandardButtons buttons;
         QStringList buttonTexts;
+        const QWidget *parent;
     };
 
     // Answers each box with `answer`, `answerAfterMs` after it came up.
@@ -33,7 +34,7 @@ public:
             for (const QAbstractButton *button : box->buttons())
                 buttonTexts << button->text();
             seen.append({box->windowTitle(), box->text(), box->icon(), box->standardButtons(),
-                         buttonTexts});
+                         buttonTexts, box->parentWidget()});
             QTimer::singleShot(answerAfterMs, box, [this, box] {
                 box->button(m_answer) ? box->button(m_answer)->click() : box->reject();
             });

@@ -59,9 +59,10 @@ BrowserPane::BrowserPane(QWidget *parent) : QWebEngineView(parent)
         throw Failure(
             QStringLiteral("Cannot create the browser: %1 is missing").arg(helper.filePath()));
     if (sandboxRefusesToStart())
-        throw Failure(QStringLiteral("无法创建浏览器：它不能以 root 身份在沙盒开启时运行，请以普通用户启动本程序。\n"
-                                     "Cannot create the browser: it does not run as root with its "
-                                     "sandbox on; start the program as an ordinary user"));
+        throw Failure(QStringLiteral(
+            "无法创建浏览器：它不能以 root 身份在沙盒开启时运行，请以普通用户启动本程序。\n"
+            "Cannot create the browser: it does not run as root with its "
+            "sandbox on; start the program as an ordinary user"));
     setPage(new WebPage(browserProfile(), this));
     connect(page(), &QWebEnginePage::loadStarted, &m_deadline, &LoadDeadline::loadStarted);
     connect(page(), &QWebEnginePage::loadFinished, &m_deadline, &LoadDeadline::loadFinished);
@@ -71,12 +72,13 @@ BrowserPane::BrowserPane(QWidget *parent) : QWebEngineView(parent)
         stop();
     });
     connect(&m_deadline, &LoadDeadline::ended, this, &BrowserPane::onLoadEnded);
-    connect(page(), &QWebEnginePage::loadingChanged, this, [this](const QWebEngineLoadingInfo &info) {
-        if (info.status() == QWebEngineLoadingInfo::LoadStartedStatus)
-            m_failure.clear();
-        else if (info.status() == QWebEngineLoadingInfo::LoadFailedStatus)
-            m_failure = info.errorString();
-    });
+    connect(page(), &QWebEnginePage::loadingChanged, this,
+            [this](const QWebEngineLoadingInfo &info) {
+                if (info.status() == QWebEngineLoadingInfo::LoadStartedStatus)
+                    m_failure.clear();
+                else if (info.status() == QWebEngineLoadingInfo::LoadFailedStatus)
+                    m_failure = info.errorString();
+            });
     connect(page(), &QWebEnginePage::urlChanged, this, &BrowserPane::onUrlChanged);
 }
 
@@ -113,9 +115,9 @@ void BrowserPane::contextMenuEvent(QContextMenuEvent *event)
     if (!menu)
         return;
     using P = QWebEnginePage;
-    for (P::WebAction unwanted : {P::SavePage, P::ViewSource, P::InspectElement,
-                                  P::DownloadLinkToDisk, P::DownloadImageToDisk,
-                                  P::DownloadMediaToDisk})
+    for (P::WebAction unwanted :
+         {P::SavePage, P::ViewSource, P::InspectElement, P::DownloadLinkToDisk,
+          P::DownloadImageToDisk, P::DownloadMediaToDisk})
         menu->removeAction(pageAction(unwanted));
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->popup(event->globalPos());
@@ -124,7 +126,7 @@ void BrowserPane::contextMenuEvent(QContextMenuEvent *event)
 void BrowserPane::onLoadEnded()
 {
     using Kind = LoadOutcome::Kind;
-    const Kind kind = m_overran            ? Kind::GivenUp
+    const Kind kind = m_overran             ? Kind::GivenUp
                       : m_failure.isEmpty() ? Kind::Finished
                                             : Kind::Failed;
     m_lastOutcome = {kind, QTime::currentTime(), m_failure};

@@ -16,13 +16,13 @@ void CaptionedGroupBox::paintEvent(QPaintEvent *)
     const QFontMetrics metrics(font());
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(palette().color(QPalette::Mid));
-    painter.drawRoundedRect(QRectF(rect().adjusted(0, metrics.height() / 2, 0, 0))
-                                .adjusted(0.5, 0.5, -0.5, -0.5),
-                            2, 2);
+    painter.drawRoundedRect(
+        QRectF(rect().adjusted(0, metrics.height() / 2, 0, 0)).adjusted(0.5, 0.5, -0.5, -0.5), 2,
+        2);
     if (title().isEmpty())
         return;
-    const QRect caption(captionInset, 0,
-                        metrics.horizontalAdvance(title()) + 2 * captionPadding, metrics.height());
+    const QRect caption(captionInset, 0, metrics.horizontalAdvance(title()) + 2 * captionPadding,
+                        metrics.height());
     painter.fillRect(caption, palette().window());
     style()->drawItemText(&painter, caption, Qt::AlignCenter | Qt::TextShowMnemonic, palette(),
                           isEnabled(), title(), QPalette::WindowText);

@@ -5,9 +5,19 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QPointer>
 #include <QWidget>
 
 namespace ErrorDisplay {
+
+namespace {
+QPointer<QWidget> s_owner;
+} // namespace
+
+void setOwner(QWidget *window)
+{
+    s_owner = window;
+}
 
 void show(const QString &message)
 {
@@ -15,7 +25,8 @@ void show(const QString &message)
     if (QWidget *grabber = QWidget::mouseGrabber())
         grabber->releaseMouse();
     QMessageBox box(QMessageBox::Critical, QCoreApplication::applicationName(),
-                    errorBoxText(message), QMessageBox::Ok, QApplication::activeWindow());
+                    errorBoxText(message), QMessageBox::Ok,
+                    s_owner ? s_owner.data() : QApplication::activeWindow());
     box.setWindowModality(Qt::ApplicationModal);
     box.exec();
 }

@@ -8,7 +8,13 @@
 // button, the application's title as caption and the message with the
 // full-stop rule. Every handler runs inside guard(), so no exception ever
 // unwinds through the toolkit.
+class QWidget;
+
 namespace ErrorDisplay {
+
+// The window the box belongs to, so that it stays over that window whichever
+// window is active, or none; until it is set, the active window.
+void setOwner(QWidget *window);
 
 void show(const QString &message);
 

@@ -305,7 +305,11 @@ void TestWindow::destroyedWhileCyclingAndLoading()
     control<QPushButton>("Button2")->click();
     QTRY_COMPARE_WITH_TIMEOUT(m_server.requests().size(), 1, 15000);
     m_form.reset(); // the page still loading is torn down with the window
-    QTest::qWait(500);
+    // Past the page's own delay: nothing of the window lives on to open more.
+    QTest::qWait(3500);
+    QCOMPARE(m_server.requests().size(), 1);
+    for (const QWidget *window : QApplication::topLevelWidgets())
+        QVERIFY(!qobject_cast<const TForm1 *>(window));
 }
 
 void TestWindow::resizeKeepsGroupHeights()

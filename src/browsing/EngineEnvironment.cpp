@@ -10,7 +10,10 @@ browserEngineEnvironment(const QProcessEnvironment &current, bool gpuPresent)
     flags += " --js-flags=--jitless";
     if (!gpuPresent) {
         flags += " --disable-gpu";
+        // On Wayland, no client buffer integration leaves Qt drawing into
+        // shared memory, as on X11 without GL (it says so once on the console).
         for (const auto &[name, value] : {std::pair("QT_XCB_GL_INTEGRATION", "none"),
+                                          std::pair("QT_WAYLAND_CLIENT_BUFFER_INTEGRATION", "none"),
                                           std::pair("QT_QUICK_BACKEND", "software")})
             if (!current.contains(QLatin1String(name)))
                 settings.append(std::pair(QByteArray(name), QByteArray(value)));

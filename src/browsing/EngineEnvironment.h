@@ -13,8 +13,8 @@
 // Without a GPU every OpenGL call of the engine and of Qt Quick lands on
 // Mesa's software renderer, loaded into our own process with its compiler:
 // the largest part of the program's memory, for nothing users see. So where
-// no GPU is present, the window takes no OpenGL at all (xcb without GL, Qt
-// Quick's software backend) and the engine draws in software, which is what
+// no GPU is present, the window takes no OpenGL at all (xcb and Wayland
+// without GL, Qt Quick's software backend) and the engine draws in software, which is what
 // it would end up doing anyway. Where a GPU is present, the defaults stay.
 //
 // The engine's JavaScript always runs without its just-in-time compiler, the

@@ -23,6 +23,7 @@ void TestEngineEnvironment::settings_data()
                          << QStringList{"QTWEBENGINE_CHROMIUM_FLAGS=--js-flags=--jitless"};
     QTest::newRow("no GPU") << false << QStringList()
                             << QStringList{"QT_XCB_GL_INTEGRATION=none",
+                                           "QT_WAYLAND_CLIENT_BUFFER_INTEGRATION=none",
                                            "QT_QUICK_BACKEND=software",
                                            "QTWEBENGINE_CHROMIUM_FLAGS=--js-flags=--jitless "
                                            "--disable-gpu"};
@@ -30,7 +31,9 @@ void TestEngineEnvironment::settings_data()
         << true << QStringList{"QTWEBENGINE_CHROMIUM_FLAGS=--lang=zh-CN"}
         << QStringList{"QTWEBENGINE_CHROMIUM_FLAGS=--lang=zh-CN --js-flags=--jitless"};
     QTest::newRow("the user's choices stay")
-        << false << QStringList{"QT_XCB_GL_INTEGRATION=xcb_egl", "QT_QUICK_BACKEND=rhi"}
+        << false
+        << QStringList{"QT_XCB_GL_INTEGRATION=xcb_egl",
+                       "QT_WAYLAND_CLIENT_BUFFER_INTEGRATION=wayland-egl", "QT_QUICK_BACKEND=rhi"}
         << QStringList{"QTWEBENGINE_CHROMIUM_FLAGS=--js-flags=--jitless --disable-gpu"};
 }
 

@@ -2,21 +2,14 @@
 # Runs one Qt Test program. Qt Test reports a skipped function as passed, so
 # a run that passed but skipped something exits 77, which CTest shows as a
 # skip: a machine that lacks what a test needs says so.
-# Usage: RunQtTest.sh [--skip-elsewhere FUNCTION] PROGRAM [ARGUMENTS...]
-# --skip-elsewhere names a function that skips here by design because
-# another test runs it.
+# Usage: RunQtTest.sh PROGRAM [ARGUMENTS...]
 set -uo pipefail
-elsewhere=
-if [ "${1:-}" = --skip-elsewhere ]; then
-    elsewhere=$2
-    shift 2
-fi
 output=$(mktemp)
 trap 'rm -f "$output"' EXIT
 "$@" 2>&1 | tee "$output"
 status=$?
 if [ "$status" -eq 0 ]; then
-    skips=$(grep -E '^SKIP +:' "$output" | grep -vF "::${elsewhere:-//}(")
+    skips=$(grep -E '^SKIP +:' "$output")
     if [ -n "$skips" ]; then
         printf 'Skipped here:\n%s\n' "$skips"
         exit 77

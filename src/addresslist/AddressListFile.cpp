@@ -3,6 +3,18 @@
 #include "addresslist/ListFile.h"
 #include "addresslist/ListFilePath.h"
 #include "addresslist/ListText.h"
+#include "platform/Failure.h"
+
+#include <QCryptographicHash>
+
+namespace {
+
+QByteArray digest(const QByteArray &bytes)
+{
+    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
+}
+
+} // namespace
 
 AddressListFile::AddressListFile(const QString &executablePath, const CodePage &codePage)
     : m_path(listFilePath(executablePath)), m_codePage(codePage)
@@ -14,17 +26,38 @@ std::optional<QString> AddressListFile::load()
     m_unread = true; // until the read has gone through
     const std::optional<QByteArray> bytes = readListFile(m_path);
     m_unread = false;
-    if (!bytes)
+    if (!bytes) {
+        m_known = std::nullopt;
         return std::nullopt;
+    }
+    m_known = digest(*bytes);
     return listTextFromFile(*bytes, m_codePage);
 }
 
-bool AddressListFile::save(const QString &text, bool listEdited,
-                           const std::function<bool()> &mayReplaceUnread)
+std::optional<AddressListFile::Doubt> AddressListFile::doubt() const
 {
-    if (m_unread && (!listEdited || !mayReplaceUnread()))
+    if (m_unread)
+        return Doubt::Unread;
+    std::optional<QByteArray> now;
+    try {
+        now = readListFile(m_path);
+    } catch (const Failure &) {
+        return Doubt::Changed; // what it holds now cannot be told
+    }
+    // A file that has gone holds nothing to lose.
+    if (now && digest(*now) != m_known)
+        return Doubt::Changed;
+    return std::nullopt;
+}
+
+bool AddressListFile::save(const QString &text, bool listEdited, const MayReplace &mayReplace)
+{
+    if (const std::optional<Doubt> reason = doubt();
+        reason && (!listEdited || !mayReplace(*reason)))
         return false;
-    writeListFile(m_path, listFileBytes(text, m_codePage));
+    const QByteArray bytes = listFileBytes(text, m_codePage);
+    writeListFile(m_path, bytes);
     m_unread = false;
+    m_known = digest(bytes);
     return true;
 }

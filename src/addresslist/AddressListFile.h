@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 #include <functional>
@@ -8,13 +9,23 @@
 class CodePage;
 
 // The address list's file beside the executable: where it is, reading it at
-// start and writing it at every close. A file that was there at start but
-// could not be read is not replaced behind the user's back: an untouched list
-// leaves it alone, and an edited one replaces it only when the user agrees.
-// Failures throw Failure with the message the user sees.
+// start and writing it at every close. A file that may hold a list the user
+// would miss is not replaced behind the user's back: one that was there at
+// start but could not be read, and one that has changed since this program
+// read or wrote it (another copy of the program saved its list there). An
+// untouched list then leaves the file alone, and an edited one replaces it
+// only when the user agrees. Failures throw Failure with the message the user
+// sees.
 class AddressListFile
 {
 public:
+    // Why replacing the file could lose a list.
+    enum class Doubt {
+        Unread,  // it was there at start but could not be read
+        Changed, // it is no longer what this program read or last wrote
+    };
+    using MayReplace = std::function<bool(Doubt)>;
+
     AddressListFile(const QString &executablePath, const CodePage &codePage);
 
     const QString &path() const { return m_path; }
@@ -22,13 +33,18 @@ public:
     // The list's text, or nothing when there is no file.
     std::optional<QString> load();
 
-    // Writes `text` unless the file was unread at start: then an unedited list
-    // writes nothing, and an edited one asks `mayReplaceUnread` first. Returns
+    // Writes `text`, unless there is a doubt about the file: then an unedited
+    // list writes nothing, and an edited one asks `mayReplace` first. Returns
     // whether the file now holds the list.
-    bool save(const QString &text, bool listEdited, const std::function<bool()> &mayReplaceUnread);
+    bool save(const QString &text, bool listEdited, const MayReplace &mayReplace);
 
 private:
+    std::optional<Doubt> doubt() const;
+
     QString m_path;
     const CodePage &m_codePage;
     bool m_unread = false;
+    // A digest of what the file held when last read or written here; nothing
+    // when there was no file.
+    std::optional<QByteArray> m_known;
 };

@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -25,6 +26,28 @@ Failure failure(const char *message, const QString &path)
 bool lock(const QFile &file, int operation)
 {
     return ::flock(file.handle(), operation | LOCK_NB) == 0;
+}
+
+// Opens the existing file for reading if it is a regular file (a link is
+// followed). Anything else named like the list is no list: a device is not
+// even opened, as some act on that, and a FIFO would keep the open waiting
+// until some program wrote to it. So the open does not wait either, and what
+// it opened is looked at once more, in case something took the file's place.
+bool openRegularFile(QFile &file)
+{
+    const QByteArray native = QFile::encodeName(file.fileName());
+    struct stat status;
+    if (::stat(native.constData(), &status) != 0 || !S_ISREG(status.st_mode))
+        return false;
+    const int fd = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        ::close(fd);
+        return false;
+    }
+    // Not waiting makes no difference to reading a regular file.
+    return file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle);
 }
 
 // A file marked read-only stays untouched even for a user who could write it anyway.
@@ -46,7 +69,7 @@ std::optional<QByteArray> readListFile(const QString &path)
         return std::nullopt;
 
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || !lock(file, LOCK_SH))
+    if (!openRegularFile(file) || !lock(file, LOCK_SH))
         throw failure("Cannot open file %1", path);
     if (file.size() > listCapacityBytes)
         throw Failure(QStringLiteral("Text exceeds memo capacity"));
@@ -70,7 +93,7 @@ void writeListFile(const QString &path, const QByteArray &bytes)
 
     // Held on the file being replaced until the new one has taken its place.
     QFile current(path);
-    if (info.exists() && (!current.open(QIODevice::ReadOnly) || !lock(current, LOCK_EX)))
+    if (info.exists() && (!openRegularFile(current) || !lock(current, LOCK_EX)))
         throw failure("Cannot create file %1", path);
 
     QSaveFile file(path);

@@ -2,6 +2,8 @@
 
 #include "platform/CodePage.h"
 
+#include <algorithm>
+
 namespace {
 
 // Every CR LF and every lone CR becomes LF, in place. The decoded text holds
@@ -28,6 +30,29 @@ void normaliseLineBreaks(QString &text)
     text.truncate(out);
 }
 
+// Characters other than CR and LF at which the list box breaks a line: the
+// line separator and the three that its document takes for the end of a
+// paragraph or frame.
+bool breaksInTheBox(char16_t unit)
+{
+    return unit == 0x2028 || unit == 0x2029 || unit == 0xFDD0 || unit == 0xFDD1;
+}
+
+// Such a character in the file is part of its line, not a break: it is
+// carried as its bytes, so that the box shows the line whole and the save
+// writes it back as it was.
+void carryBoxBreaks(QString &text, const CodePage &codePage)
+{
+    const auto isBreak = [](QChar c) { return breaksInTheBox(c.unicode()); };
+    const auto first = std::find_if(text.cbegin(), text.cend(), isBreak);
+    if (first == text.cend())
+        return;
+    QString carried = text.first(first - text.cbegin());
+    for (auto at = first; at != text.cend(); ++at)
+        carried += isBreak(*at) ? CodePage::carried(codePage.fromUnicode(QString(*at))) : *at;
+    text = carried;
+}
+
 } // namespace
 
 QString listTextFromFile(const QByteArray &fileBytes, const CodePage &codePage)
@@ -36,6 +61,7 @@ QString listTextFromFile(const QByteArray &fileBytes, const CodePage &codePage)
     QString text =
         codePage.toUnicode(QByteArrayView(fileBytes).first(nul < 0 ? fileBytes.size() : nul));
     normaliseLineBreaks(text);
+    carryBoxBreaks(text, codePage);
     return text;
 }
 

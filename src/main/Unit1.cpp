@@ -62,17 +62,26 @@ void TForm1::FormCreate()
 void TForm1::FormClose()
 {
     m_listFile.save(ui->Memo1->text(), ui->Memo1->document()->isModified(),
-                    [this] { return mayReplaceUnreadListFile(); });
+                    [this](AddressListFile::Doubt doubt) { return mayReplaceListFile(doubt); });
 }
 
-bool TForm1::mayReplaceUnreadListFile()
+bool TForm1::mayReplaceListFile(AddressListFile::Doubt doubt)
 {
-    if (!m_mayAsk)
+    const QString path = QDir::toNativeSeparators(m_listFile.path());
+    const QString why = doubt == AddressListFile::Doubt::Unread
+                            ? tr("启动时未能读取列表文件 %1。").arg(path)
+                            : tr("列表文件 %1 在本程序读取或保存之后被改动过"
+                                 "（也许是另一个运行中的本程序保存的）。")
+                                  .arg(path);
+    if (!m_mayAsk) {
+        // Nobody to ask: the file stays, and the list's edits are gone.
+        qWarning().noquote() << QCoreApplication::applicationName() + u':'
+                             << why + tr("现在的列表没有保存。");
         return false;
+    }
     QMessageBox box(QMessageBox::Question, QCoreApplication::applicationName(),
-                    tr("启动时未能读取列表文件 %1。\n要用现在的列表替换它吗？")
-                        .arg(QDir::toNativeSeparators(m_listFile.path())),
-                    QMessageBox::Yes | QMessageBox::No, this);
+                    why + tr("\n要用现在的列表替换它吗？"), QMessageBox::Yes | QMessageBox::No,
+                    this);
     box.button(QMessageBox::Yes)->setText(tr("是(&Y)"));
     box.button(QMessageBox::No)->setText(tr("否(&N)"));
     box.setDefaultButton(QMessageBox::No);

@@ -55,7 +55,7 @@ protected:
 private:
     void FormCreate();
     void FormClose();
-    bool mayReplaceUnreadListFile();
+    bool mayReplaceListFile(AddressListFile::Doubt doubt);
     void showCycleStatus();
 
     int listLineCount() const override;

@@ -152,16 +152,21 @@ void decode(Iconv &decoder, const std::array<bool, 256> &leadBytes, const char *
         if (error == 0 || error == E2BIG)
             continue;
         // Undecodable or cut-off: carry the byte itself and go on after it. A
-        // CR or LF right after a lead byte goes along with it, as the pair is
-        // one character of the list and no line break.
+        // lead byte and the byte after it are one character of the list even
+        // where the set has none for them: a CR or LF after it is no line
+        // break, and a byte of 0x80 and above no lead byte of its own. Others
+        // are the same characters on their own, so they decode as such.
         const uchar byte = static_cast<uchar>(*in);
         result[written++] = QChar(byte >= 0x80 ? char16_t(escapeBase + byte) : char16_t(u'?'));
         ++in;
         --inLeft;
-        if (leadBytes[byte] && inLeft > 0 && (*in == '\r' || *in == '\n')) {
-            result[written++] = QChar(char16_t(escapeBase + *in));
-            ++in;
-            --inLeft;
+        if (leadBytes[byte] && inLeft > 0) {
+            const uchar trail = static_cast<uchar>(*in);
+            if (trail == '\r' || trail == '\n' || trail >= 0x80) {
+                result[written++] = QChar(char16_t(escapeBase + trail));
+                ++in;
+                --inLeft;
+            }
         }
     }
     result.truncate(written);
@@ -285,6 +290,16 @@ QByteArray CodePage::fromUnicode(const QString &text) const
         at = end;
     }
     return result;
+}
+
+QString CodePage::carried(QByteArrayView bytes)
+{
+    QString text(bytes.size(), Qt::Uninitialized);
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const auto byte = static_cast<uchar>(bytes[i]);
+        text[i] = QChar(byte >= 0x80 ? char16_t(escapeBase + byte) : char16_t(byte));
+    }
+    return text;
 }
 
 qsizetype CodePage::characterLength(const QByteArray &bytes, qsizetype at) const

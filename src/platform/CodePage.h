@@ -10,9 +10,11 @@
 //
 // Bytes the character set cannot decode are carried through a conversion as
 // the lone surrogates U+DC80..U+DCFF and written back as the same bytes, so
-// text that merely passes through the program is never altered. A CR or LF
-// right after an undecodable lead byte travels the same way (U+DC0D, U+DC0A),
-// so that it never turns into a line break. Characters it cannot encode
+// text that merely passes through the program is never altered. A lead byte
+// and the byte after it stay one pair even where the set has no character for
+// them: a CR or LF (U+DC0D, U+DC0A) or a byte of 0x80 and above after an
+// undecodable lead byte travels with it, so that it never turns into a line
+// break or the start of the next character. Characters it cannot encode
 // become "?".
 class CodePage
 {
@@ -25,6 +27,12 @@ public:
     QByteArray charset() const { return m_charset; }
     QString toUnicode(QByteArrayView bytes) const;
     QByteArray fromUnicode(const QString &text) const;
+
+    // `bytes` carried as they are: each byte of 0x80 and above as an
+    // undecodable byte, each other one as its ASCII character. In a set that
+    // keeps ASCII as it is (every locale's set does), fromUnicode() gives the
+    // same bytes back; for characters that must not take effect as such.
+    static QString carried(QByteArrayView bytes);
 
     // True for the first byte of a two-byte character of a double-byte
     // character set such as GBK; never true for UTF-8 or single-byte sets.

@@ -10,6 +10,7 @@
 #include <QTest>
 
 #include <sys/mount.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -59,6 +60,8 @@ private slots:
     void locksBetweenPrograms_data();
     void locksBetweenPrograms();
     void unreadableFileFailsToLoad();
+    void onlyARegularFileIsAList_data();
+    void onlyARegularFileIsAList();
     void fileBeyondTheListsCapacityFailsToLoad();
     void fullDiskKeepsThePreviousList();
     void failingDeviceIsAStreamWriteError();
@@ -198,6 +201,26 @@ void TestListFile::unreadableFileFailsToLoad()
     if (result == cannotDropPrivileges)
         QSKIP("cannot run as an ordinary user here");
     QCOMPARE(result, 0);
+}
+
+void TestListFile::onlyARegularFileIsAList_data()
+{
+    QTest::addColumn<bool>("throughLink");
+    QTest::newRow("FIFO") << false;
+    QTest::newRow("link to a FIFO") << true;
+}
+
+void TestListFile::onlyARegularFileIsAList()
+{
+    // Read as a file, a FIFO would keep the start waiting for a writer.
+    QFETCH(bool, throughLink);
+    const QString fifo = m_dir->filePath(throughLink ? "fifo" : "my.ini");
+    QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    if (throughLink)
+        QVERIFY(QFile::link(fifo, m_path));
+    QCOMPARE(failureOf([&] { readListFile(m_path); }), "Cannot open file " + m_path);
+    QCOMPARE(failureOf([&] { writeListFile(m_path, "new"); }), "Cannot create file " + m_path);
+    QVERIFY(QFileInfo::exists(fifo) && !QFileInfo(fifo).isFile()); // still the FIFO
 }
 
 void TestListFile::fileBeyondTheListsCapacityFailsToLoad()

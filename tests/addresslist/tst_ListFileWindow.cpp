@@ -2,18 +2,20 @@
 #include "main/Startup.h"
 #include "main/Unit1.h"
 #include "platform/CodePage.h"
+#include "platform/widgets/WrappedTextEdit.h"
 #include "support/FileContent.h"
 #include "support/LockHolder.h"
 #include "support/MessageBoxCatcher.h"
 
+#include <QClipboard>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QPlainTextEdit>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <clocale>
 #include <csignal>
 
 namespace {
@@ -70,7 +72,9 @@ private slots:
     void init();
     void cleanup();
     void loadsAtStartAndSavesAtClose();
+    void untouchedListIsWrittenBackByteForByte_data();
     void untouchedListIsWrittenBackByteForByte();
+    void pastedNulNeverReachesTheFile();
     void noFileGivesEmptyListAndEmptyFile();
     void failedSaveKeepsTheWindowOpen();
     void unreadFileIsNotReplacedSilently_data();
@@ -80,10 +84,9 @@ private slots:
     void terminationEndsTheProgramWhateverHappens();
     void sessionEndWithoutInteraction_data();
     void sessionEndWithoutInteraction();
-    void leadBytePairsSurviveStartAndClose();
 
 private:
-    QPlainTextEdit *memo(TForm1 &form) { return form.findChild<QPlainTextEdit *>("Memo1"); }
+    WrappedTextEdit *memo(TForm1 &form) { return form.findChild<WrappedTextEdit *>("Memo1"); }
     QString m_path;
 };
 
@@ -116,16 +119,68 @@ void TestListFileWindow::loadsAtStartAndSavesAtClose()
              QByteArray("http://a.example/1\r\nhttp://a.example/2\r\n\r\nhttp://a.example/3"));
 }
 
+void TestListFileWindow::untouchedListIsWrittenBackByteForByte_data()
+{
+    // The rows of the locale's character set: this runs under UTF-8, and
+    // again under GBK as tst_list_file_window_gbk.
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QByteArray>("written");
+    QTest::addColumn<int>("lines"); // as the list shows them
+    const QByteArray charset = CodePage::ofLocale().charset();
+    const auto row = [&charset](const char *rowCharset, const char *name, const QByteArray &file,
+                                const QByteArray &written, int lines) {
+        if (charset == rowCharset)
+            QTest::newRow(name) << file << written << lines;
+    };
+    const QByteArray mixed = "\xEF\xBB\xBFhttp://a.example/\xCD\xF8\xD6\xB7\r\n"
+                             "http://b.example/?q=\xC2\xA0x\r\n\r\nhttp://c.example/";
+    row("UTF-8", "GBK text, a non-breaking space, a byte-order mark", mixed, mixed, 4);
+    const QByteArray breaks = "http://a.example/\xE2\x80\xA8"
+                              "a\xE2\x80\xA9"
+                              "b\xEF\xB7\x90"
+                              "c\xEF\xB7\x91"
+                              "d\r\nhttp://b.example/";
+    row("UTF-8", "characters the box would break at", breaks, breaks, 2);
+    // A CR and an LF right after a lead byte belong to it and are no line breaks.
+    const QByteArray leadBytes = "http://a.example/\x81\r\r\nhttp://b.example/\xB0\n\r\n"
+                                 "http://c.example/\xCD\xF8";
+    row("GBK", "CR and LF after a lead byte", leadBytes, leadBytes, 3);
+    // A lead byte and a byte the set has no character with stay together.
+    row("GBK", "rejected pair, CR LF", "http://a.example/\xA1\x8B\r\nhttp://b.example/",
+        "http://a.example/\xA1\x8B\r\nhttp://b.example/", 2);
+    row("GBK", "rejected pair, LF", "http://a.example/\xA1\x8B\nhttp://b.example/",
+        "http://a.example/\xA1\x8B\r\nhttp://b.example/", 2);
+    row("GBK", "rejected pair, CR", "http://a.example/\xA1\x8B\rhttp://b.example/",
+        "http://a.example/\xA1\x8B\r\nhttp://b.example/", 2);
+}
+
 void TestListFileWindow::untouchedListIsWrittenBackByteForByte()
 {
-    // GBK text under a UTF-8 locale, a non-breaking space, a byte-order mark.
-    const QByteArray file = "\xEF\xBB\xBFhttp://a.example/\xCD\xF8\xD6\xB7\r\n"
-                            "http://b.example/?q=\xC2\xA0x\r\n\r\nhttp://c.example/";
+    // Where the locale the environment names is missing, the character set
+    // would silently be UTF-8's.
+    const locale_t named = newlocale(LC_CTYPE_MASK, "", locale_t(0));
+    if (!named)
+        QSKIP("the locale this run names is not installed");
+    freelocale(named);
+    QFETCH(QByteArray, file);
+    QFETCH(int, lines);
     writeFile(m_path, file);
     TForm1 form;
     form.show();
+    QCOMPARE(memo(form)->document()->blockCount(), lines);
+    QCOMPARE(memo(form)->lineCount(), lines);
     QVERIFY(form.close());
-    QCOMPARE(contentOf(m_path), file);
+    QTEST(contentOf(m_path), "written");
+}
+
+void TestListFileWindow::pastedNulNeverReachesTheFile()
+{
+    TForm1 form;
+    form.show();
+    QGuiApplication::clipboard()->setText(QStringLiteral("http://a.example/") + QChar::Null + u'x');
+    memo(form)->paste();
+    QVERIFY(form.close());
+    QCOMPARE(contentOf(m_path), QByteArray("http://a.example/x"));
 }
 
 void TestListFileWindow::noFileGivesEmptyListAndEmptyFile()
@@ -283,23 +338,6 @@ void TestListFileWindow::sessionEndWithoutInteraction()
     QVERIFY(catcher.seen.isEmpty());
     QTEST(contentOf(m_path), "content");
     QTEST(!form->isVisible(), "closed");
-}
-
-void TestListFileWindow::leadBytePairsSurviveStartAndClose()
-{
-    if (CodePage::ofLocale().charset() != "GBK")
-        QSKIP("needs the GBK locale; tst_list_file_window_gbk runs this where one can be had");
-    // A CR and an LF right after a lead byte belong to it and are no line
-    // breaks: three lines, written back as they were.
-    const QByteArray file = "http://a.example/\x81\r\r\nhttp://b.example/\xB0\n\r\n"
-                            "http://c.example/\xCD\xF8";
-    writeFile(m_path, file);
-    TForm1 form;
-    form.show();
-    QCOMPARE(memo(form)->document()->blockCount(), 3);
-    QCOMPARE(memo(form)->toPlainText().count(u'\n'), 2);
-    QVERIFY(form.close());
-    QCOMPARE(contentOf(m_path), file);
 }
 
 QTEST_MAIN(TestListFileWindow)

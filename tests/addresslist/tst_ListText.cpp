@@ -52,6 +52,36 @@ void TestListText::loadAndSave_data()
         << gbk << QByteArray("a\x81\r\r\nb\xB0\n\r\nc")
         << QString::fromUtf16(u"a\xDC81\xDC0D\nb\xDCB0\xDC0A\nc")
         << QByteArray("a\x81\r\r\nb\xB0\n\r\nc");
+    QTest::newRow("gbk pair the set rejects keeps its second byte")
+        << gbk
+        << QByteArray("a\xA1\x8B\r\nb\xA1\x8B\nc\xA1\x8B\rd\xA1"
+                      "Ae")
+        << QString::fromUtf16(u"a\xDCA1\xDC8B\nb\xDCA1\xDC8B\nc\xDCA1\xDC8B\nd\xDCA1"
+                              u"Ae")
+        << QByteArray("a\xA1\x8B\r\nb\xA1\x8B\r\nc\xA1\x8B\r\nd\xA1"
+                      "Ae");
+    QTest::newRow("characters the box breaks at are no line breaks")
+        << utf8
+        << QByteArray("a\xE2\x80\xA8"
+                      "b\xE2\x80\xA9"
+                      "c\xEF\xB7\x90"
+                      "d\xEF\xB7\x91\r\ne")
+        << QString::fromUtf16(u"a\xDCE2\xDC80\xDCA8"
+                              u"b\xDCE2\xDC80\xDCA9"
+                              u"c\xDCEF\xDCB7\xDC90"
+                              u"d\xDCEF\xDCB7\xDC91\ne")
+        << QByteArray("a\xE2\x80\xA8"
+                      "b\xE2\x80\xA9"
+                      "c\xEF\xB7\x90"
+                      "d\xEF\xB7\x91\r\ne");
+    QTest::newRow("gb18030 paragraph separator, digits and all") << QByteArray("GB18030")
+                                                                 << QByteArray("a\x81\x36\xA6\x36"
+                                                                               "b")
+                                                                 << QString::fromUtf16(u"a\xDC81"
+                                                                                       u"6\xDCA6"
+                                                                                       u"6b")
+                                                                 << QByteArray("a\x81\x36\xA6\x36"
+                                                                               "b");
     QTest::newRow("gbk file under utf-8 survives byte for byte")
         << utf8 << QByteArray("\xCD\xF8\xD6\xB7\r\nhttp://x\r\n")
         << QString::fromUtf16(u"\xDCCD\xDCF8\x05B7\nhttp://x\n")

@@ -3,6 +3,8 @@
 #include "platform/CodePage.h"
 
 #include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QMimeData>
 #include <QTextBlock>
 
 namespace {
@@ -190,6 +192,32 @@ bool WrappedTextEdit::viewportEvent(QEvent *event)
         break;
     }
     return QPlainTextEdit::viewportEvent(event);
+}
+
+void WrappedTextEdit::keyPressEvent(QKeyEvent *event)
+{
+    // Shift+Enter would put in a line separator: a break on screen but none
+    // in the list's text. It makes a line break, as Enter does.
+    if (event->matches(QKeySequence::InsertLineSeparator)) {
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+        QPlainTextEdit::keyPressEvent(&enter);
+        event->setAccepted(enter.isAccepted());
+        return;
+    }
+    QPlainTextEdit::keyPressEvent(event);
+}
+
+void WrappedTextEdit::insertFromMimeData(const QMimeData *source)
+{
+    // A NUL would end the list where it is next read, and a line separator
+    // is the break that no line of the list has.
+    if (!source->hasText()) {
+        QPlainTextEdit::insertFromMimeData(source);
+        return;
+    }
+    QMimeData text;
+    text.setText(source->text().remove(QChar::Null).replace(QChar::LineSeparator, u'\n'));
+    QPlainTextEdit::insertFromMimeData(&text);
 }
 
 void WrappedTextEdit::resizeEvent(QResizeEvent *event)

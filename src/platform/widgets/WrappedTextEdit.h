@@ -6,7 +6,8 @@
 #include <QTimer>
 
 // The multi-line edit box: word wrap at the box's width, Tab moves the focus
-// on, and lines are counted and read as the box displays them.
+// on, and lines are counted and read as the box displays them. What the user
+// types, pastes or drops in holds no NUL and breaks lines only with LF.
 //
 // A long text given to setText() shows its first lines at once and takes in
 // the rest in short slices between events: building a document of a hundred
@@ -36,6 +37,8 @@ public:
 protected:
     bool event(QEvent *event) override;
     bool viewportEvent(QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void insertFromMimeData(const QMimeData *source) override;
     void resizeEvent(QResizeEvent *event) override;
     void changeEvent(QEvent *event) override;
 

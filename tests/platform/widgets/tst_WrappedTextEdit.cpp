@@ -1,6 +1,7 @@
 #include "platform/widgets/WrappedTextEdit.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QPlainTextDocumentLayout>
 #include <QTest>
 #include <QTextBlock>
@@ -72,6 +73,8 @@ private slots:
     void longTextComesBackAsSet();
     void typingWhileTakingInKeepsTheWholeText();
     void textSetOtherwiseReplacesTheOneBeingTakenIn();
+    void inputHoldsNoNulAndBreaksLinesOnlyWithLineFeed_data();
+    void inputHoldsNoNulAndBreaksLinesOnlyWithLineFeed();
 };
 
 void TestWrappedTextEdit::countsShortLists_data()
@@ -291,6 +294,37 @@ void TestWrappedTextEdit::textSetOtherwiseReplacesTheOneBeingTakenIn()
     settle(memo);
     QCOMPARE(memo.text(), QStringLiteral("http://a.example/"));
     QCOMPARE(memo.lineCount(), 1);
+}
+
+void TestWrappedTextEdit::inputHoldsNoNulAndBreaksLinesOnlyWithLineFeed_data()
+{
+    // Text pasted in (empty: typed "a", Shift+Enter, "b"), and the box's text
+    // and display lines after it.
+    QTest::addColumn<QString>("pasted");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("lines");
+    QTest::newRow("pasted NUL") << QStringLiteral("http://a.example/") + QChar::Null + u'x'
+                                << QStringLiteral("http://a.example/x") << 1;
+    QTest::newRow("pasted line separator") << QStringLiteral("a\u2028b") << "a\nb" << 2;
+    QTest::newRow("Shift+Enter") << QString() << "a\nb" << 2;
+}
+
+void TestWrappedTextEdit::inputHoldsNoNulAndBreaksLinesOnlyWithLineFeed()
+{
+    QFETCH(QString, pasted);
+    WrappedTextEdit memo;
+    memo.resize(473, 73);
+    memo.show();
+    if (pasted.isEmpty()) {
+        QTest::keyClick(&memo, Qt::Key_A);
+        QTest::keyClick(&memo, Qt::Key_Return, Qt::ShiftModifier);
+        QTest::keyClick(&memo, Qt::Key_B);
+    } else {
+        QGuiApplication::clipboard()->setText(pasted);
+        memo.paste();
+    }
+    QTEST(memo.text(), "text");
+    QTEST(memo.lineCount(), "lines");
 }
 
 QTEST_MAIN(TestWrappedTextEdit)

@@ -4,6 +4,7 @@
 #include "platform/CodePage.h"
 #include "platform/widgets/WrappedTextEdit.h"
 #include "support/FileContent.h"
+#include "support/LocalHttpServer.h"
 #include "support/LockHolder.h"
 #include "support/MessageBoxCatcher.h"
 
@@ -12,6 +13,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -31,22 +33,30 @@ bool handlesSignal(const QString &procStatus, int signal)
     return false;
 }
 
-// A copy of the program in a directory of its own, keeping its list there.
+// A copy of the program in a directory, by default one of its own, keeping
+// its list there.
 struct ProgramCopy
 {
+    explicit ProgramCopy(const QString &directory = QString())
+        : folder(directory.isEmpty() ? dir.path() : directory)
+    {
+    }
+    ~ProgramCopy() { QFile::remove(program()); }
+
     QTemporaryDir dir;
+    const QString folder;
     QProcess process;
 
-    QString listPath() const { return dir.filePath("my.ini"); }
+    QString program() const { return folder + "/forumkeeper"; }
+    QString listPath() const { return folder + "/my.ini"; }
 
     // Returns once the program handles SIGTERM itself (before the window is
     // built): from then on a request to end is acted on, not fatal.
     bool start(const QStringList &arguments = {})
     {
-        const QString program = dir.filePath("forumkeeper");
-        if (!QFile::copy(QStringLiteral(FORUMKEEPER_EXECUTABLE), program))
+        if (!QFile::copy(QStringLiteral(FORUMKEEPER_EXECUTABLE), program()))
             return false;
-        process.start(program, arguments);
+        process.start(program(), arguments);
         if (!process.waitForStarted())
             return false;
         const QString status = QStringLiteral("/proc/%1/status").arg(process.processId());
@@ -55,6 +65,29 @@ struct ProgramCopy
         while (!handlesSignal(status, SIGTERM) && waited.elapsed() < 20000)
             QTest::qWait(50);
         return handlesSignal(status, SIGTERM);
+    }
+
+    // Starts it on `list`, cycling, and returns once it has opened the first
+    // entry: it has read its list by then.
+    bool startOn(const QStringList &list, const LocalHttpServer &server)
+    {
+        writeFile(listPath(), list.join(u'\n').toUtf8());
+        if (!start({"--start"}))
+            return false;
+        QElapsedTimer waited;
+        waited.start();
+        while (server.requests().isEmpty() && waited.elapsed() < 60000)
+            QTest::qWait(50);
+        return !server.requests().isEmpty();
+    }
+
+    // Ends it as a kill would and returns its exit code, or -1.
+    int terminate()
+    {
+        process.terminate();
+        if (!process.waitForFinished(15000) || process.exitStatus() != QProcess::NormalExit)
+            return -1;
+        return process.exitCode();
     }
 };
 
@@ -84,6 +117,9 @@ private slots:
     void terminationEndsTheProgramWhateverHappens();
     void sessionEndWithoutInteraction_data();
     void sessionEndWithoutInteraction();
+    void anUneditedCopyLeavesTheOthersListAlone();
+    void anEditedCopyAsksBeforeReplacingTheOthersList_data();
+    void anEditedCopyAsksBeforeReplacingTheOthersList();
 
 private:
     WrappedTextEdit *memo(TForm1 &form) { return form.findChild<WrappedTextEdit *>("Memo1"); }
@@ -338,6 +374,76 @@ void TestListFileWindow::sessionEndWithoutInteraction()
     QVERIFY(catcher.seen.isEmpty());
     QTEST(contentOf(m_path), "content");
     QTEST(!form->isVisible(), "closed");
+}
+
+void TestListFileWindow::anUneditedCopyLeavesTheOthersListAlone()
+{
+    // Two copies from this folder: the program started first, untouched, and
+    // this window, where the list is edited and saved in the meantime.
+    LocalHttpServer server;
+    ProgramCopy first(QCoreApplication::applicationDirPath());
+    QVERIFY(first.startOn({server.url("/page/1").toString(), server.url("/page/2").toString()},
+                          server));
+    {
+        TForm1 form;
+        form.show();
+        QTest::keyClick(memo(form), Qt::Key_End, Qt::ControlModifier);
+        QTest::keyClick(memo(form), Qt::Key_Return);
+        QTest::keyClicks(memo(form), "http://a.example/added");
+        QVERIFY(form.close());
+    }
+    const QByteArray edited = contentOf(m_path);
+    QVERIFY(edited.endsWith("\r\nhttp://a.example/added"));
+    QCOMPARE(first.terminate(), 0);
+    QCOMPARE(contentOf(m_path), edited);
+}
+
+void TestListFileWindow::anEditedCopyAsksBeforeReplacingTheOthersList_data()
+{
+    // How this window closes (the answer to its question, or a session end
+    // with nobody to ask), and whether its list then replaces the one that
+    // the other copy saved in the meantime.
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("replaced");
+    QTest::newRow("user says no") << int(QMessageBox::No) << false;
+    QTest::newRow("user says yes") << int(QMessageBox::Yes) << true;
+    QTest::newRow("session ends") << int(QMessageBox::NoButton) << false;
+}
+
+void TestListFileWindow::anEditedCopyAsksBeforeReplacingTheOthersList()
+{
+    QFETCH(int, answer);
+    QFETCH(bool, replaced);
+    // This window reads the list first and is edited; then the program,
+    // started from the same folder, reads it too and saves it on its way out,
+    // with the CR LF line breaks it writes.
+    LocalHttpServer server;
+    const QStringList list = {server.url("/page/1").toString(), server.url("/page/2").toString()};
+    writeFile(m_path, list.join(u'\n').toUtf8());
+    MessageBoxCatcher catcher{QMessageBox::StandardButton(answer)};
+    TForm1 form;
+    form.show();
+    QTest::keyClick(memo(form), Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClicks(memo(form), "?edited");
+    ProgramCopy other(QCoreApplication::applicationDirPath());
+    QVERIFY(other.startOn(list, server));
+    QCOMPARE(other.terminate(), 0);
+    const QByteArray theirs = list.join(QStringLiteral("\r\n")).toUtf8();
+    QCOMPARE(contentOf(m_path), theirs);
+
+    if (answer == QMessageBox::NoButton) {
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QRegularExpression::escape(
+                                               QDir::toNativeSeparators(m_path))));
+        QCOMPARE(commitSessionData(form, false), false);
+        QVERIFY(catcher.seen.isEmpty());
+    } else {
+        QVERIFY(form.close());
+        QCOMPARE(catcher.seen.size(), 1);
+        QVERIFY(catcher.seen[0].text.contains(QDir::toNativeSeparators(m_path)));
+        QCOMPARE(catcher.seen[0].buttons, QMessageBox::Yes | QMessageBox::No);
+    }
+    QVERIFY(!form.isVisible());
+    QCOMPARE(contentOf(m_path), replaced ? theirs + "?edited" : theirs);
 }
 
 QTEST_MAIN(TestListFileWindow)

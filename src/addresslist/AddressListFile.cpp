@@ -5,17 +5,6 @@
 #include "addresslist/ListText.h"
 #include "platform/Failure.h"
 
-#include <QCryptographicHash>
-
-namespace {
-
-QByteArray digest(const QByteArray &bytes)
-{
-    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
-}
-
-} // namespace
-
 AddressListFile::AddressListFile(const QString &executablePath, const CodePage &codePage)
     : m_path(listFilePath(executablePath)), m_codePage(codePage)
 {
@@ -26,11 +15,9 @@ std::optional<QString> AddressListFile::load()
     m_unread = true; // until the read has gone through
     const std::optional<QByteArray> bytes = readListFile(m_path);
     m_unread = false;
-    if (!bytes) {
-        m_known = std::nullopt;
+    m_known = bytes;
+    if (!bytes)
         return std::nullopt;
-    }
-    m_known = digest(*bytes);
     return listTextFromFile(*bytes, m_codePage);
 }
 
@@ -45,7 +32,7 @@ std::optional<AddressListFile::Doubt> AddressListFile::doubt() const
         return Doubt::Changed; // what it holds now cannot be told
     }
     // A file that has gone holds nothing to lose.
-    if (now && digest(*now) != m_known)
+    if (now && now != m_known)
         return Doubt::Changed;
     return std::nullopt;
 }
@@ -58,6 +45,6 @@ bool AddressListFile::save(const QString &text, bool listEdited, const MayReplac
     const QByteArray bytes = listFileBytes(text, m_codePage);
     writeListFile(m_path, bytes);
     m_unread = false;
-    m_known = digest(bytes);
+    m_known = bytes;
     return true;
 }

@@ -35,7 +35,7 @@ void normaliseLineBreaks(QString &text)
 // paragraph or frame.
 bool breaksInTheBox(char16_t unit)
 {
-    return unit == 0x2028 || unit == 0x2029 || unit == 0xFDD0 || unit == 0xFDD1;
+    return unit >= 0x2028 && (unit == 0x2028 || unit == 0x2029 || unit == 0xFDD0 || unit == 0xFDD1);
 }
 
 // Such a character in the file is part of its line, not a break: it is
@@ -43,13 +43,20 @@ bool breaksInTheBox(char16_t unit)
 // writes it back as it was.
 void carryBoxBreaks(QString &text, const CodePage &codePage)
 {
-    const auto isBreak = [](QChar c) { return breaksInTheBox(c.unicode()); };
-    const auto first = std::find_if(text.cbegin(), text.cend(), isBreak);
-    if (first == text.cend())
+    const auto *units = reinterpret_cast<const char16_t *>(text.constData());
+    const qsizetype size = text.size();
+    qsizetype first = 0;
+    while (first < size && !breaksInTheBox(units[first]))
+        ++first;
+    if (first == size)
         return;
-    QString carried = text.first(first - text.cbegin());
-    for (auto at = first; at != text.cend(); ++at)
-        carried += isBreak(*at) ? CodePage::carried(codePage.fromUnicode(QString(*at))) : *at;
+    QString carried = text.first(first);
+    for (qsizetype at = first; at < size; ++at) {
+        if (breaksInTheBox(units[at]))
+            carried += CodePage::carried(codePage.fromUnicode(QString(QChar(units[at]))));
+        else
+            carried += QChar(units[at]);
+    }
     text = carried;
 }
 

@@ -432,8 +432,9 @@ void TestListFileWindow::anEditedCopyAsksBeforeReplacingTheOthersList()
     QCOMPARE(contentOf(m_path), theirs);
 
     if (answer == QMessageBox::NoButton) {
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QRegularExpression::escape(
-                                               QDir::toNativeSeparators(m_path))));
+        // Said on the standard error output instead: the file changed.
+        const QString path = QRegularExpression::escape(QDir::toNativeSeparators(m_path));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(path + ".*改动"));
         QCOMPARE(commitSessionData(form, false), false);
         QVERIFY(catcher.seen.isEmpty());
     } else {

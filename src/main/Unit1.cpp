@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTextDocument>
 
 TForm1::TForm1(QWidget *parent)
     : QWidget(parent), ui(std::make_unique<Ui::TForm1>()), m_cycle(*this, CodePage::ofLocale()),
@@ -28,6 +29,16 @@ TForm1::TForm1(QWidget *parent)
     connect(&m_statusCountdown, &QTimer::timeout, this, &TForm1::showCycleStatus);
     ui->Edit1->setFocus(Qt::OtherFocusReason);
     ErrorDisplay::guard([this] { FormCreate(); });
+    // The list is saved a few seconds after the last edit as well as at close:
+    // where a session can end without a word to the program (Wayland has no
+    // session manager), the edits are on disk all the same.
+    m_saveAfterEdit.setSingleShot(true);
+    m_saveAfterEdit.setInterval(saveAfterEditDelay);
+    connect(ui->Memo1->document(), &QTextDocument::contentsChanged, this, [this] {
+        if (ui->Memo1->document()->isModified())
+            m_saveAfterEdit.start();
+    });
+    connect(&m_saveAfterEdit, &QTimer::timeout, this, &TForm1::saveQuietly);
 }
 
 TForm1::~TForm1()
@@ -63,6 +74,19 @@ void TForm1::FormClose()
 {
     m_listFile.save(ui->Memo1->text(), ui->Memo1->document()->isModified(),
                     [this](AddressListFile::Doubt doubt) { return mayReplaceListFile(doubt); });
+}
+
+void TForm1::saveQuietly()
+{
+    // With the same rules as at close, but without a question: a file that
+    // may hold a list the user would miss waits for the close to ask. A
+    // failure waits for the close as well, which reports it.
+    ErrorDisplay::guard(
+        [this] {
+            m_listFile.save(ui->Memo1->text(), ui->Memo1->document()->isModified(),
+                            [](AddressListFile::Doubt) { return false; });
+        },
+        []() noexcept {});
 }
 
 bool TForm1::mayReplaceListFile(AddressListFile::Doubt doubt)

@@ -23,6 +23,9 @@ class TForm1 : public QWidget, private RefreshCycle::Host
 {
     Q_OBJECT
 public:
+    // How long after the last edit of the list it is saved, besides at close.
+    static constexpr std::chrono::seconds saveAfterEditDelay{3};
+
     explicit TForm1(QWidget *parent = nullptr);
     ~TForm1() override;
 
@@ -57,6 +60,7 @@ private:
     void FormClose();
     bool mayReplaceListFile(AddressListFile::Doubt doubt);
     void showCycleStatus();
+    void saveQuietly();
 
     int listLineCount() const override;
     QByteArray listLine(int index) const override;
@@ -69,6 +73,7 @@ private:
     RefreshCycle m_cycle;
     AddressListFile m_listFile;
     QTimer m_statusCountdown; // once a second while the cycle waits
+    QTimer m_saveAfterEdit;
     std::optional<LoadOutcome> m_lastLoad;
     bool m_mayAsk = true;
 };

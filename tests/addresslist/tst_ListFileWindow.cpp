@@ -118,6 +118,8 @@ private slots:
     void sessionEndWithoutInteraction_data();
     void sessionEndWithoutInteraction();
     void anUneditedCopyLeavesTheOthersListAlone();
+    void editsAreSavedSoonAfter_data();
+    void editsAreSavedSoonAfter();
     void anEditedCopyAsksBeforeReplacingTheOthersList_data();
     void anEditedCopyAsksBeforeReplacingTheOthersList();
 
@@ -445,6 +447,48 @@ void TestListFileWindow::anEditedCopyAsksBeforeReplacingTheOthersList()
     }
     QVERIFY(!form.isVisible());
     QCOMPARE(contentOf(m_path), replaced ? theirs + "?edited" : theirs);
+}
+
+void TestListFileWindow::editsAreSavedSoonAfter_data()
+{
+    // What stands at the list's place, and what it holds a little after an
+    // edit, with the window still open. No box ever comes up.
+    QTest::addColumn<QString>("situation");
+    QTest::addColumn<QByteArray>("content");
+    QTest::newRow("ordinary") << "ordinary"
+                              << QByteArray("http://a.example/1\r\nhttp://a.example/2");
+    QTest::newRow("unread file waits for the close to ask")
+        << "unread" << QByteArray("http://a.example/1");
+    QTest::newRow("failed save waits for the close to say so")
+        << "directory" << QByteArray("<unreadable>");
+}
+
+void TestListFileWindow::editsAreSavedSoonAfter()
+{
+    QFETCH(QString, situation);
+    if (situation == "directory")
+        QVERIFY(QDir().mkdir(m_path));
+    else
+        writeFile(m_path, "http://a.example/1");
+    std::unique_ptr<TForm1> form;
+    if (situation == "unread") {
+        MessageBoxCatcher atStart;
+        LockHolder writer(m_path, true);
+        form = std::make_unique<TForm1>();
+        QCOMPARE(atStart.seen.size(), 1);
+    } else {
+        form = std::make_unique<TForm1>();
+    }
+    form->show();
+    MessageBoxCatcher catcher;
+    memo(*form)->selectAll();
+    QTest::keyClicks(memo(*form), "http://a.example/1");
+    QTest::keyClick(memo(*form), Qt::Key_Return);
+    QTest::keyClicks(memo(*form), "http://a.example/2");
+    QTest::qWait(std::chrono::milliseconds(TForm1::saveAfterEditDelay).count() + 1500);
+    QTEST(contentOf(m_path), "content");
+    QVERIFY(catcher.seen.isEmpty());
+    QVERIFY(form->isVisible());
 }
 
 QTEST_MAIN(TestListFileWindow)

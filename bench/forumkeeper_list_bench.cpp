@@ -4,6 +4,11 @@
 // after the box was resized, each beside the figure it should stay within.
 // While the box works out display lines between events, a watchdog timer
 // records the longest time the event loop went without a turn.
+//
+// Then the same for lists of one huge line without a break, as a file whose
+// line breaks were lost holds: from the file's bytes to the box shown, the
+// event loop after that, a decision, and from an edit of another line to the
+// bytes saved and the box gone.
 
 #include "addresslist/ListText.h"
 #include "platform/CodePage.h"
@@ -20,6 +25,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <memory>
 
 namespace {
 
@@ -74,6 +80,39 @@ int decide(WrappedTextEdit &memo)
     return memo.line(count / 2).size();
 }
 
+void hugeLine(qsizetype bytes, const CodePage &codePage)
+{
+    QByteArray fileBytes;
+    for (int i = 0; fileBytes.size() < bytes; ++i)
+        fileBytes += "http://bbs.example.com/forum.php?mod=viewthread&tid=" + QByteArray::number(i);
+    fileBytes.truncate(bytes);
+    std::printf("one line of %lld bytes without a break\n", static_cast<long long>(bytes));
+
+    auto memo = std::make_unique<WrappedTextEdit>();
+    memo->resize(473, 73);
+    const double shown = msOf([&] {
+        memo->setText(listTextFromFile(fileBytes, codePage));
+        memo->show();
+        memo->viewport()->repaint();
+    });
+    print("file bytes to the box shown", shown, 2000);
+    const Wait afterLoad = runEventLoop(*memo, 1000);
+    print("longest time the event loop was blocked in the second after", afterLoad.longestGapMs,
+          50);
+    print("decision", msOf([&] { decide(*memo); }), 10);
+
+    const QByteArray edited = "http://edited.example/";
+    QTextCursor(memo->document()).insertText(edited + '\n');
+    QByteArray saved;
+    const double closed = msOf([&] {
+        saved = listFileBytes(memo->text(), codePage);
+        memo.reset();
+    });
+    print("after an edit of another line, text to file bytes and the box gone", closed, 2000);
+    if (saved != edited + "\r\n" + fileBytes)
+        std::printf("  SAVED BYTES DIFFER FROM THE FILE'S\n");
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -84,6 +123,7 @@ int main(int argc, char *argv[])
     options.addHelpOption();
     options.addOption({"lines", "Lines in the list.", "n", "100000"});
     options.addOption({"wait", "Time from a change to the next decision.", "ms", "1000"});
+    options.addOption({"huge-mb", "Sizes of the one-line lists, comma-separated.", "MB", "1,4,50"});
     options.process(app);
     const int lines = options.value("lines").toInt();
     const int waitMs = options.value("wait").toInt();
@@ -146,5 +186,8 @@ int main(int argc, char *argv[])
     print("longest time the event loop was blocked while display lines were worked out", longestGap,
           50);
     std::printf("  %d display lines now\n", memo.lineCount());
+
+    for (const QString &size : options.value("huge-mb").split(u',', Qt::SkipEmptyParts))
+        hugeLine(size.toLongLong() * 1024 * 1024, codePage);
     return 0;
 }

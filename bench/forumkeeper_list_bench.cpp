@@ -80,13 +80,21 @@ int decide(WrappedTextEdit &memo)
     return memo.line(count / 2).size();
 }
 
-void hugeLine(qsizetype bytes, const CodePage &codePage)
+// Addresses run together, or one letter over and over: a line with no place
+// to break costs the text layout the most.
+void hugeLine(qsizetype bytes, bool breakable, const CodePage &codePage)
 {
     QByteArray fileBytes;
-    for (int i = 0; fileBytes.size() < bytes; ++i)
-        fileBytes += "http://bbs.example.com/forum.php?mod=viewthread&tid=" + QByteArray::number(i);
-    fileBytes.truncate(bytes);
-    std::printf("one line of %lld bytes without a break\n", static_cast<long long>(bytes));
+    if (breakable) {
+        for (int i = 0; fileBytes.size() < bytes; ++i)
+            fileBytes +=
+                "http://bbs.example.com/forum.php?mod=viewthread&tid=" + QByteArray::number(i);
+        fileBytes.truncate(bytes);
+    } else {
+        fileBytes = QByteArray(bytes, 'x');
+    }
+    std::printf("one line of %lld bytes without a break, %s\n", static_cast<long long>(bytes),
+                breakable ? "addresses run together" : "no place to break");
 
     auto memo = std::make_unique<WrappedTextEdit>();
     memo->resize(473, 73);
@@ -104,11 +112,18 @@ void hugeLine(qsizetype bytes, const CodePage &codePage)
     const QByteArray edited = "http://edited.example/";
     QTextCursor(memo->document()).insertText(edited + '\n');
     QByteArray saved;
-    const double closed = msOf([&] {
-        saved = listFileBytes(memo->text(), codePage);
+    QString text;
+    const double outOfBox = msOf([&] { text = memo->text(); });
+    const double toFile = msOf([&] { saved = listFileBytes(text, codePage); });
+    const double gone = msOf([&] {
+        text = QString();
         memo.reset();
     });
-    print("after an edit of another line, text to file bytes and the box gone", closed, 2000);
+    print("after an edit of another line, text to file bytes and the box gone",
+          outOfBox + toFile + gone, 2000);
+    print("  text out of the box", outOfBox, 0);
+    print("  text to file bytes", toFile, 0);
+    print("  box gone", gone, 0);
     if (saved != edited + "\r\n" + fileBytes)
         std::printf("  SAVED BYTES DIFFER FROM THE FILE'S\n");
 }
@@ -188,6 +203,7 @@ int main(int argc, char *argv[])
     std::printf("  %d display lines now\n", memo.lineCount());
 
     for (const QString &size : options.value("huge-mb").split(u',', Qt::SkipEmptyParts))
-        hugeLine(size.toLongLong() * 1024 * 1024, codePage);
+        for (const bool breakable : {true, false})
+            hugeLine(size.toLongLong() * 1024 * 1024, breakable, codePage);
     return 0;
 }

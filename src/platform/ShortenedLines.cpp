@@ -3,6 +3,9 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
+#include <utility>
+#include <vector>
+
 namespace {
 
 constexpr QChar marker = QChar(0x2026); // …
@@ -49,8 +52,8 @@ bool ShortenedLines::expand(QTextDocument *document, int position, QString &text
 {
     if (m_rests.empty())
         return false;
-    QString expanded;
-    qsizetype copied = 0; // text before this is in `expanded`
+    std::vector<std::pair<qsizetype, const Rest *>> markers; // where, and what for
+    qsizetype size = text.size();
     for (qsizetype at = text.indexOf(marker); at >= 0; at = text.indexOf(marker, at + 1)) {
         QTextCursor cursor(document);
         cursor.setPosition(position + static_cast<int>(at) + 1);
@@ -58,12 +61,19 @@ bool ShortenedLines::expand(QTextDocument *document, int position, QString &text
         if (format.objectType() != markerObject)
             continue;
         const Rest &rest = m_rests[format.intProperty(restNumber)];
+        markers.emplace_back(at, &rest);
+        size += rest.size - 1;
+    }
+    if (markers.empty())
+        return false;
+    QString expanded;
+    expanded.reserve(size); // a rest may be megabytes long
+    qsizetype copied = 0;   // text before this is in `expanded`
+    for (const auto &[at, rest] : markers) {
         expanded += QStringView(text).sliced(copied, at - copied);
-        expanded += QStringView(rest.text).sliced(rest.from, rest.size);
+        expanded += QStringView(rest->text).sliced(rest->from, rest->size);
         copied = at + 1;
     }
-    if (copied == 0)
-        return false;
     expanded += QStringView(text).sliced(copied);
     text = expanded;
     return true;

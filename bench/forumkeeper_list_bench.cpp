@@ -98,12 +98,17 @@ void hugeLine(qsizetype bytes, bool breakable, const CodePage &codePage)
 
     auto memo = std::make_unique<WrappedTextEdit>();
     memo->resize(473, 73);
+    QString text;
+    const double fromFile = msOf([&] { text = listTextFromFile(fileBytes, codePage); });
+    const double intoBox = msOf([&] { memo->setText(text); });
     const double shown = msOf([&] {
-        memo->setText(listTextFromFile(fileBytes, codePage));
         memo->show();
         memo->viewport()->repaint();
     });
-    print("file bytes to the box shown", shown, 2000);
+    print("file bytes to the box shown", fromFile + intoBox + shown, 2000);
+    print("  file bytes to text", fromFile, 0);
+    print("  text into the box", intoBox, 0);
+    print("  box shown", shown, 0);
     const Wait afterLoad = runEventLoop(*memo, 1000);
     print("longest time the event loop was blocked in the second after", afterLoad.longestGapMs,
           50);
@@ -112,7 +117,6 @@ void hugeLine(qsizetype bytes, bool breakable, const CodePage &codePage)
     const QByteArray edited = "http://edited.example/";
     QTextCursor(memo->document()).insertText(edited + '\n');
     QByteArray saved;
-    QString text;
     const double outOfBox = msOf([&] { text = memo->text(); });
     const double toFile = msOf([&] { saved = listFileBytes(text, codePage); });
     const double gone = msOf([&] {

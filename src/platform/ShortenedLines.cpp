@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr QChar marker = QChar(0x2026); // …
+constexpr QChar marker = u'\u2026'; // …
 
 // Text typed or pasted takes the character format of what precedes it, but
 // never its object type: so only the marker itself has this one.

@@ -391,13 +391,14 @@ void TestWrappedTextEdit::editsKeepTheRestOfAShortenedLine_data()
 {
     // Each edit is made at a position of the huge line as the box shows it:
     // its first 4,096 characters, then the marker that stands for the rest.
+    // The line before it ends in a "…" of its own.
     QTest::addColumn<int>("at");
     QTest::addColumn<int>("key"); // pressed before `typed`, if any
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("expected"); // text() after the edit
     const QString huge = hugeLine(100000);
     const auto list = [](const QString &line) {
-        return QStringLiteral("http://a/\n") + line + QStringLiteral("\nhttp://b/");
+        return QStringLiteral("http://a/…\n") + line + QStringLiteral("\nhttp://b/");
     };
     const auto inserted = [&](qsizetype at, const QString &added) {
         return list(QString(huge).insert(at, added));
@@ -412,9 +413,9 @@ void TestWrappedTextEdit::editsKeepTheRestOfAShortenedLine_data()
     QTest::newRow("last shown character deleted")
         << 4096 << int(Qt::Key_Backspace) << "" << list(QString(huge).remove(4095, 1));
     QTest::newRow("joined with the line after")
-        << 4097 << int(Qt::Key_Delete) << "" << QStringLiteral("http://a/\n") + huge + "http://b/";
+        << 4097 << int(Qt::Key_Delete) << "" << QStringLiteral("http://a/…\n") + huge + "http://b/";
     QTest::newRow("joined with the line before")
-        << 0 << int(Qt::Key_Backspace) << "" << QStringLiteral("http://a/") + huge + "\nhttp://b/";
+        << 0 << int(Qt::Key_Backspace) << "" << QStringLiteral("http://a/…") + huge + "\nhttp://b/";
     QTest::newRow("marker deleted: the rest goes with it")
         << 4097 << int(Qt::Key_Backspace) << "" << list(huge.left(4096));
 }
@@ -425,7 +426,7 @@ void TestWrappedTextEdit::editsKeepTheRestOfAShortenedLine()
     QFETCH(int, key);
     QFETCH(QString, typed);
     const QString text =
-        QStringLiteral("http://a/\n") + hugeLine(100000) + QStringLiteral("\nhttp://b/");
+        QStringLiteral("http://a/…\n") + hugeLine(100000) + QStringLiteral("\nhttp://b/");
     WrappedTextEdit memo;
     memo.resize(473, 73);
     memo.show();

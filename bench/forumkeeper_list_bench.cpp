@@ -4,6 +4,11 @@
 // after the box was resized, each beside the figure it should stay within.
 // While the box works out display lines between events, a watchdog timer
 // records the longest time the event loop went without a turn.
+//
+// Then the same for lists of one huge line without a break, as a file whose
+// line breaks were lost holds: from the file's bytes to the box shown, the
+// event loop after that, a decision, and from an edit of another line to the
+// bytes saved and the box gone.
 
 #include "addresslist/ListText.h"
 #include "platform/CodePage.h"
@@ -20,6 +25,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <memory>
 
 namespace {
 
@@ -74,6 +80,58 @@ int decide(WrappedTextEdit &memo)
     return memo.line(count / 2).size();
 }
 
+// Addresses run together, or one letter over and over: a line with no place
+// to break costs the text layout the most.
+void hugeLine(qsizetype bytes, bool breakable, const CodePage &codePage)
+{
+    QByteArray fileBytes;
+    if (breakable) {
+        for (int i = 0; fileBytes.size() < bytes; ++i)
+            fileBytes +=
+                "http://bbs.example.com/forum.php?mod=viewthread&tid=" + QByteArray::number(i);
+        fileBytes.truncate(bytes);
+    } else {
+        fileBytes = QByteArray(bytes, 'x');
+    }
+    std::printf("one line of %lld bytes without a break, %s\n", static_cast<long long>(bytes),
+                breakable ? "addresses run together" : "no place to break");
+
+    auto memo = std::make_unique<WrappedTextEdit>();
+    memo->resize(473, 73);
+    QString text;
+    const double fromFile = msOf([&] { text = listTextFromFile(fileBytes, codePage); });
+    const double intoBox = msOf([&] { memo->setText(text); });
+    const double shown = msOf([&] {
+        memo->show();
+        memo->viewport()->repaint();
+    });
+    print("file bytes to the box shown", fromFile + intoBox + shown, 2000);
+    print("  file bytes to text", fromFile, 0);
+    print("  text into the box", intoBox, 0);
+    print("  box shown", shown, 0);
+    const Wait afterLoad = runEventLoop(*memo, 1000);
+    print("longest time the event loop was blocked in the second after", afterLoad.longestGapMs,
+          50);
+    print("decision", msOf([&] { decide(*memo); }), 10);
+
+    const QByteArray edited = "http://edited.example/";
+    QTextCursor(memo->document()).insertText(edited + '\n');
+    QByteArray saved;
+    const double outOfBox = msOf([&] { text = memo->text(); });
+    const double toFile = msOf([&] { saved = listFileBytes(text, codePage); });
+    const double gone = msOf([&] {
+        text = QString();
+        memo.reset();
+    });
+    print("after an edit of another line, text to file bytes and the box gone",
+          outOfBox + toFile + gone, 2000);
+    print("  text out of the box", outOfBox, 0);
+    print("  text to file bytes", toFile, 0);
+    print("  box gone", gone, 0);
+    if (saved != edited + "\r\n" + fileBytes)
+        std::printf("  SAVED BYTES DIFFER FROM THE FILE'S\n");
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -84,6 +142,7 @@ int main(int argc, char *argv[])
     options.addHelpOption();
     options.addOption({"lines", "Lines in the list.", "n", "100000"});
     options.addOption({"wait", "Time from a change to the next decision.", "ms", "1000"});
+    options.addOption({"huge-mb", "Sizes of the one-line lists, comma-separated.", "MB", "1,4,50"});
     options.process(app);
     const int lines = options.value("lines").toInt();
     const int waitMs = options.value("wait").toInt();
@@ -146,5 +205,9 @@ int main(int argc, char *argv[])
     print("longest time the event loop was blocked while display lines were worked out", longestGap,
           50);
     std::printf("  %d display lines now\n", memo.lineCount());
+
+    for (const QString &size : options.value("huge-mb").split(u',', Qt::SkipEmptyParts))
+        for (const bool breakable : {true, false})
+            hugeLine(size.toLongLong() * 1024 * 1024, breakable, codePage);
     return 0;
 }

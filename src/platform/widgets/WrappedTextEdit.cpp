@@ -7,6 +7,8 @@
 #include <QMimeData>
 #include <QTextBlock>
 
+#include <algorithm>
+
 namespace {
 
 // Enough for the lines in view and a good way beyond; a text up to this long
@@ -22,12 +24,8 @@ constexpr qint64 sliceNs = 10'000'000;
 // hand back what is still to be taken in.
 bool hasOtherBreaks(const QString &text)
 {
-    for (const QChar c : text) {
-        const char16_t u = c.unicode();
-        if (u == u'\r' || u == QChar::ParagraphSeparator || u == 0xFDD0 || u == 0xFDD1)
-            return true;
-    }
-    return false;
+    return std::any_of(text.cbegin(), text.cend(),
+                       [](QChar c) { return c != u'\n' && ShortenedLines::endsLine(c); });
 }
 
 } // namespace
@@ -40,7 +38,7 @@ WrappedTextEdit::WrappedTextEdit(QWidget *parent) : QPlainTextEdit(parent), m_li
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_slices.setSingleShot(true);
-    connect(&m_slices, &QTimer::timeout, this, [this] { takeInRest(sliceNs); });
+    connect(&m_slices, &QTimer::timeout, this, [this] { takeIn(m_text.size(), sliceNs); });
     connect(document(), &QTextDocument::contentsChange, this, &WrappedTextEdit::onContentsChange);
 }
 
@@ -73,7 +71,9 @@ QString WrappedTextEdit::text() const
     // Raw text: toPlainText() would turn non-breaking spaces into blanks.
     if (m_unedited)
         return m_text;
-    QString text = document()->toRawText().replace(QChar::ParagraphSeparator, u'\n');
+    QString text = document()->toRawText();
+    m_shortened.expand(document(), 0, text);
+    text.replace(QChar::ParagraphSeparator, u'\n');
     if (m_takenIn < m_text.size())
         text += QStringView(m_text).sliced(m_takenIn);
     return text;
@@ -85,22 +85,12 @@ void WrappedTextEdit::setText(const QString &text)
     m_takenIn = 0;
     m_unedited = false;
     m_slices.stop();
-    qsizetype firstPart = text.size();
-    if (hasOtherBreaks(text)) {
-        setPlainText(text);
-        updateLineGeometry();
-        return;
-    }
-    if (text.size() > firstPartChars)
-        firstPart = text.indexOf(u'\n', firstPartChars);
-    if (firstPart < 0)
-        firstPart = text.size();
-    setPlainText(text.first(firstPart));
+    setPlainText(QString());
+    m_shortened.clear();
     m_text = text;
-    m_takenIn = firstPart;
-    m_unedited = true;
-    if (m_takenIn < m_text.size())
-        m_slices.start(0);
+    m_unedited = !hasOtherBreaks(text);
+    takeIn(m_unedited ? firstPartChars : text.size(), -1);
+    moveCursor(QTextCursor::Start);
     updateLineGeometry();
 }
 
@@ -109,11 +99,11 @@ bool WrappedTextEdit::hasPendingWork() const
     return m_takenIn < m_text.size() || m_lines.hasPendingWork();
 }
 
-void WrappedTextEdit::takeInRest(qint64 budgetNs)
+void WrappedTextEdit::takeIn(qsizetype until, qint64 budgetNs)
 {
     if (m_takenIn >= m_text.size())
         return;
-    // As setPlainText() left them: nothing to undo, and not modified.
+    // As setPlainText() leaves them: nothing to undo, and not modified.
     QTextDocument *doc = document();
     const bool modified = doc->isModified();
     const bool undoRedo = doc->isUndoRedoEnabled();
@@ -128,9 +118,12 @@ void WrappedTextEdit::takeInRest(qint64 budgetNs)
         qsizetype next = m_text.indexOf(u'\n', m_takenIn + pieceChars);
         if (next < 0)
             next = m_text.size();
-        end.insertText(m_text.sliced(m_takenIn, next - m_takenIn));
+        else if (m_text.at(next - 1) == u'\r') // one line break, not two
+            ++next;
+        m_shortened.insert(end, m_text, m_takenIn, next);
         m_takenIn = next;
-    } while (m_takenIn < m_text.size() && (budgetNs < 0 || clock.nsecsElapsed() < budgetNs));
+    } while (m_takenIn < std::min(until, m_text.size()) &&
+             (budgetNs < 0 || clock.nsecsElapsed() < budgetNs));
     end.endEditBlock();
     m_takingIn = false;
     doc->setUndoRedoEnabled(undoRedo);
@@ -144,7 +137,7 @@ void WrappedTextEdit::takeInRest(qint64 budgetNs)
 void WrappedTextEdit::finishTakingIn()
 {
     m_slices.stop();
-    takeInRest(-1);
+    takeIn(m_text.size(), -1);
 }
 
 void WrappedTextEdit::onContentsChange(int position, int /*charsRemoved*/, int charsAdded)
@@ -207,17 +200,33 @@ void WrappedTextEdit::keyPressEvent(QKeyEvent *event)
     QPlainTextEdit::keyPressEvent(event);
 }
 
+QMimeData *WrappedTextEdit::createMimeDataFromSelection() const
+{
+    const QTextCursor cursor = textCursor();
+    QString text = cursor.selectedText();
+    if (!m_shortened.expand(document(), cursor.selectionStart(), text))
+        return QPlainTextEdit::createMimeDataFromSelection();
+    auto *data = new QMimeData;
+    data->setText(text.replace(QChar::ParagraphSeparator, u'\n'));
+    return data;
+}
+
 void WrappedTextEdit::insertFromMimeData(const QMimeData *source)
 {
     // A NUL would end the list where it is next read, and a line separator
-    // is the break that no line of the list has.
+    // is the break that no line of the list has. Lines too long to lay out
+    // are shortened as when the list is loaded.
     if (!source->hasText()) {
         QPlainTextEdit::insertFromMimeData(source);
         return;
     }
-    QMimeData text;
-    text.setText(source->text().remove(QChar::Null).replace(QChar::LineSeparator, u'\n'));
-    QPlainTextEdit::insertFromMimeData(&text);
+    const QString text = source->text().remove(QChar::Null).replace(QChar::LineSeparator, u'\n');
+    QTextCursor cursor = textCursor();
+    cursor.beginEditBlock();
+    cursor.removeSelectedText();
+    m_shortened.insert(cursor, text, 0, text.size());
+    cursor.endEditBlock();
+    setTextCursor(cursor);
 }
 
 void WrappedTextEdit::resizeEvent(QResizeEvent *event)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/DisplayLines.h"
+#include "platform/ShortenedLines.h"
 
 #include <QPlainTextEdit>
 #include <QTimer>
@@ -15,6 +16,10 @@
 // Until the rest is in, text() still returns the whole text, and anything
 // the user does in the box, and every line count or line read, first takes
 // in the rest.
+//
+// A line too long to lay out in time is shown shortened (ShortenedLines):
+// text() and text copied from the box hold it whole, and text pasted in is
+// shortened the same way.
 class WrappedTextEdit : public QPlainTextEdit
 {
     Q_OBJECT
@@ -38,17 +43,19 @@ protected:
     bool event(QEvent *event) override;
     bool viewportEvent(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    QMimeData *createMimeDataFromSelection() const override;
     void insertFromMimeData(const QMimeData *source) override;
     void resizeEvent(QResizeEvent *event) override;
     void changeEvent(QEvent *event) override;
 
 private:
     void updateLineGeometry();
-    void takeInRest(qint64 budgetNs);
+    void takeIn(qsizetype until, qint64 budgetNs);
     void finishTakingIn();
     void onContentsChange(int position, int charsRemoved, int charsAdded);
 
     DisplayLines m_lines;
+    ShortenedLines m_shortened;
     // The text last set, while the document holds exactly it (the part taken
     // in so far) or while some of it is still to be taken in.
     QString m_text;

@@ -47,6 +47,24 @@ QString longList(int lines)
     return list.join(u'\n');
 }
 
+// Addresses run together into one line of `size` characters.
+QString hugeLine(qsizetype size)
+{
+    QString line;
+    for (int i = 0; line.size() < size; ++i)
+        line += QStringLiteral("http://bbs.example.com/forum.php?mod=viewthread&tid=%1").arg(i);
+    line.truncate(size);
+    return line;
+}
+
+int longestBlock(const QTextDocument &document)
+{
+    int longest = 0;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
+        longest = std::max(longest, block.length() - 1);
+    return longest;
+}
+
 // Runs the event loop until the box has nothing left to work out.
 void settle(WrappedTextEdit &memo)
 {
@@ -75,6 +93,11 @@ private slots:
     void textSetOtherwiseReplacesTheOneBeingTakenIn();
     void inputHoldsNoNulAndBreaksLinesOnlyWithLineFeed_data();
     void inputHoldsNoNulAndBreaksLinesOnlyWithLineFeed();
+    void hugeLineIsShownShortenedAndComesBackWhole_data();
+    void hugeLineIsShownShortenedAndComesBackWhole();
+    void editsKeepTheRestOfAShortenedLine_data();
+    void editsKeepTheRestOfAShortenedLine();
+    void copyAndPasteCarryTheWholeLine();
 };
 
 void TestWrappedTextEdit::countsShortLists_data()
@@ -325,6 +348,123 @@ void TestWrappedTextEdit::inputHoldsNoNulAndBreaksLinesOnlyWithLineFeed()
     }
     QTEST(memo.text(), "text");
     QTEST(memo.lineCount(), "lines");
+}
+
+void TestWrappedTextEdit::hugeLineIsShownShortenedAndComesBackWhole_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("shown"); // as text() gives it back
+    QTest::addColumn<int>("longestShown");
+    const QString huge = hugeLine(100000);
+    QTest::newRow("alone") << huge << huge << 4097;
+    const QString list =
+        QStringLiteral("http://a.example/\n") + huge + QStringLiteral("\nhttp://b/\n");
+    QTest::newRow("among short lines") << list << list << 4097;
+    QTest::newRow("two, taken in between events")
+        << longList(3000) + u'\n' + huge + u'\n' + huge
+        << longList(3000) + u'\n' + huge + u'\n' + huge << 4097;
+    QString crlf = list;
+    crlf.replace(u'\n', QStringLiteral("\r\n"));
+    QTest::newRow("CR LF breaks") << crlf << list << 4097;
+    const QString pair = QString(4095, u'a') + QStringLiteral("\U0001F600") + huge;
+    QTest::newRow("not cut inside a surrogate pair") << pair << pair << 4096;
+    QTest::newRow("4,096 characters shown whole") << huge.left(4096) << huge.left(4096) << 4096;
+}
+
+void TestWrappedTextEdit::hugeLineIsShownShortenedAndComesBackWhole()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, shown);
+    WrappedTextEdit memo;
+    memo.resize(473, 73);
+    memo.show();
+    memo.setText(text);
+    QCOMPARE(memo.text(), shown);
+    settle(memo);
+    QTEST(longestBlock(*memo.document()), "longestShown");
+    QCOMPARE(memo.text(), shown);
+    QVERIFY(!memo.document()->isModified());
+    compareWithEditor(memo);
+}
+
+void TestWrappedTextEdit::editsKeepTheRestOfAShortenedLine_data()
+{
+    // Each edit is made at a position of the huge line as the box shows it:
+    // its first 4,096 characters, then the marker that stands for the rest.
+    // The line before it ends in a "…" of its own.
+    QTest::addColumn<int>("at");
+    QTest::addColumn<int>("key"); // pressed before `typed`, if any
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("expected"); // text() after the edit
+    const QString huge = hugeLine(100000);
+    const auto list = [](const QString &line) {
+        return QStringLiteral("http://a/…\n") + line + QStringLiteral("\nhttp://b/");
+    };
+    const auto inserted = [&](qsizetype at, const QString &added) {
+        return list(QString(huge).insert(at, added));
+    };
+    QTest::newRow("typed in the shown part") << 10 << 0 << "xy" << inserted(10, "xy");
+    QTest::newRow("typed before the marker") << 4096 << 0 << "xy" << inserted(4096, "xy");
+    QTest::newRow("typed after the marker") << 4097 << 0 << "xy" << list(huge + "xy");
+    QTest::newRow("line break before the marker")
+        << 4096 << int(Qt::Key_Return) << "xy" << inserted(4096, "\nxy");
+    QTest::newRow("line break in the shown part")
+        << 100 << int(Qt::Key_Return) << "" << inserted(100, "\n");
+    QTest::newRow("last shown character deleted")
+        << 4096 << int(Qt::Key_Backspace) << "" << list(QString(huge).remove(4095, 1));
+    QTest::newRow("joined with the line after")
+        << 4097 << int(Qt::Key_Delete) << "" << QStringLiteral("http://a/…\n") + huge + "http://b/";
+    QTest::newRow("joined with the line before")
+        << 0 << int(Qt::Key_Backspace) << "" << QStringLiteral("http://a/…") + huge + "\nhttp://b/";
+    QTest::newRow("marker deleted: the rest goes with it")
+        << 4097 << int(Qt::Key_Backspace) << "" << list(huge.left(4096));
+}
+
+void TestWrappedTextEdit::editsKeepTheRestOfAShortenedLine()
+{
+    QFETCH(int, at);
+    QFETCH(int, key);
+    QFETCH(QString, typed);
+    const QString text =
+        QStringLiteral("http://a/…\n") + hugeLine(100000) + QStringLiteral("\nhttp://b/");
+    WrappedTextEdit memo;
+    memo.resize(473, 73);
+    memo.show();
+    memo.setText(text);
+    settle(memo);
+    QTextCursor cursor = memo.textCursor();
+    cursor.setPosition(memo.document()->findBlockByNumber(1).position() + at);
+    memo.setTextCursor(cursor);
+    if (key != 0)
+        QTest::keyClick(&memo, Qt::Key(key));
+    QTest::keyClicks(&memo, typed);
+    QTEST(memo.text(), "expected");
+    QVERIFY(longestBlock(*memo.document()) < 4200);
+    compareWithEditor(memo);
+    while (memo.document()->isUndoAvailable())
+        memo.undo();
+    QCOMPARE(memo.text(), text);
+}
+
+void TestWrappedTextEdit::copyAndPasteCarryTheWholeLine()
+{
+    const QString huge = hugeLine(100000);
+    WrappedTextEdit memo;
+    memo.resize(473, 73);
+    memo.show();
+    memo.setText(QStringLiteral("http://a/\n") + huge + QStringLiteral("\nhttp://b/"));
+    settle(memo);
+    QTextCursor cursor(memo.document()->findBlockByNumber(1));
+    cursor.movePosition(QTextCursor::NextBlock, QTextCursor::KeepAnchor);
+    memo.setTextCursor(cursor);
+    QTest::keySequence(&memo, QKeySequence::Copy);
+    QCOMPARE(QGuiApplication::clipboard()->text(), huge + u'\n');
+    QTest::keySequence(&memo, QKeySequence::Cut);
+    memo.moveCursor(QTextCursor::Start);
+    QTest::keySequence(&memo, QKeySequence::Paste);
+    QCOMPARE(memo.text(), huge + QStringLiteral("\nhttp://a/\nhttp://b/"));
+    QCOMPARE(longestBlock(*memo.document()), 4097);
+    compareWithEditor(memo);
 }
 
 QTEST_MAIN(TestWrappedTextEdit)

@@ -127,6 +127,7 @@ void TestCycleEndToEnd::goesOnWhileAnErrorBoxIsOpen()
 {
     LocalHttpServer server;
     const QString listFile = QCoreApplication::applicationDirPath() + "/my.ini";
+    QFile::remove(listFile); // saved by an earlier test's window after its edits
     QVERIFY(QDir().mkdir(listFile)); // the save at close fails
     TForm1 form;
     form.show();

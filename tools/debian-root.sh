@@ -12,45 +12,48 @@ set -euo pipefail
 suite=$1
 root=$(realpath -m -- "$2")
 
-# The archive that serves this machine's own release, from one-line sources
-# ("deb [options] URI suite components") or deb822 ones (URIs:, Suites:).
-archive() {
+# The archives of this machine's own release, one "URI suite" a line, from
+# one-line sources ("deb [options] URI suite components") or deb822 ones
+# (URIs:, Suites:): the release's own suite, its updates, its security
+# updates.
+host_sources() {
     local codename
     codename=$(. /etc/os-release && echo "$VERSION_CODENAME")
     {
-        [ -f /etc/apt/sources.list ] &&
-            awk -v suite="$codename" '$1 == "deb" {
-                sub(/\[[^]]*\] */, "")
-                if ($3 == suite) print $2 }' /etc/apt/sources.list
+        cat /etc/apt/sources.list /etc/apt/sources.list.d/*.list 2>/dev/null |
+            awk '$1 == "deb" { sub(/\[[^]]*\] */, ""); print $2, $3 }'
         for file in /etc/apt/sources.list.d/*.sources; do
             [ -f "$file" ] || continue
-            awk -v suite="$codename" '
-                /^[ \t]*$/ { if (types ~ /(^| )deb( |$)/ && (" " suites " ") ~ (" " suite " ")) print uris
-                             types = uris = suites = ""; next }
+            awk '
+                function flush(  u, s, i, j) {
+                    if (types ~ /(^| )deb( |$)/) {
+                        split(uris, u, " "); split(suites, s, " ")
+                        for (i in u) for (j in s) print u[i], s[j]
+                    }
+                    types = uris = suites = ""
+                }
+                /^[ \t]*$/ { flush() }
                 /^Types:/ { types = substr($0, 7) }
-                /^URIs:/ { uris = $2 }
+                /^URIs:/ { uris = substr($0, 6) }
                 /^Suites:/ { suites = substr($0, 8) }
-                END { if (types ~ /(^| )deb( |$)/ && (" " suites " ") ~ (" " suite " ")) print uris }
+                END { flush() }
             ' "$file"
         done
-        # The last list names the machine's own files.
-        for file in /etc/apt/sources.list.d/*.list; do
-            [ -f "$file" ] || continue
-            awk -v suite="$codename" '$1 == "deb" { sub(/\[[^]]*\] */, ""); if ($3 == suite) print $2 }' "$file"
-        done
-    } | head -n 1
+    } | awk -v release="$codename" '$2 == release || index($2, release "-") == 1' | sort -u
 }
 
-mirror=$(archive)
+sources=$(host_sources)
+mirror=$(awk '$2 !~ /-/ { print $1; exit }' <<<"$sources")
 [ -n "$mirror" ] || { echo "debian-root.sh: no Debian archive found in /etc/apt/sources*" >&2; exit 1; }
+# The same archives for the root's release: bookworm-security becomes trixie-security.
+root_sources=$(awk -v suite="$suite" '{ sub(/^[^-]*/, suite, $2); print "deb", $1, $2, "main" }' <<<"$sources")
 stamp="$root/.debian-root"
-made_from="$suite $mirror"
 
 # A root counts as whole when its making finished (the stamp is written last),
-# it came from the same suite and archive, dpkg has nothing half-installed and
+# it has the same suites and archives, dpkg has nothing half-installed and
 # every packaged file is still there with its recorded checksum.
 whole() {
-    [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$made_from" ] &&
+    [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$root_sources" ] &&
         [ -z "$(dpkg --root="$root" --audit 2>&1)" ] &&
         [ -z "$(dpkg --root="$root" --verify 2>&1 | grep -v '^??5?????? c ')" ]
 }
@@ -70,5 +73,6 @@ rm -rf "$root" "$root.new"
 echo "Making a $suite root in $root from $mirror."
 debootstrap --variant=minbase "$suite" "$root.new" "$mirror" >"$root.log" 2>&1 ||
     { tail -n 20 "$root.log" >&2; exit 1; }
-echo "$made_from" >"$root.new/.debian-root"
+echo "$root_sources" >"$root.new/etc/apt/sources.list"
+echo "$root_sources" >"$root.new/.debian-root"
 mv "$root.new" "$root"

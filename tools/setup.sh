@@ -31,7 +31,9 @@ packages=(
     desktop-file-utils appstream # the tests validate the menu entry and metainfo
 )
 if [ "$preset" = package ]; then
-    packages+=(dpkg-dev lintian) # dpkg-shlibdeps finds the package's Depends
+    # dpkg-shlibdeps finds the package's Depends; the package's test checks
+    # it with lintian and installs it into a Debian root it makes.
+    packages+=(dpkg-dev lintian debootstrap)
 fi
 missing=()
 for package in "${packages[@]}"; do
@@ -44,5 +46,10 @@ if ((${#missing[@]})); then
     DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q --no-install-recommends "${missing[@]}"
 fi
 
+if [ "$preset" = package ]; then
+    # Hardened and optimised as Debian's own packages; CMake reads no CPPFLAGS.
+    eval "$(DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --export=sh)"
+    export CXXFLAGS="$CPPFLAGS $CXXFLAGS"
+fi
 cmake --preset "$preset" >/dev/null
 cmake --build --preset "$preset" -j"$(nproc)"

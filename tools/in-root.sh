@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
-# Runs a command as root in a Debian root (see debian-root.sh), with /proc,
-# /sys, /dev/pts and /dev/shm mounted inside it and the machine's name
-# resolution copied in; the mounts go again however the command ends.
+# Runs a command as root in a Debian root (see debian-root.sh), in a process
+# namespace of its own: it sees only its own processes, and any it leaves
+# behind end with it. /sys, /dev/pts and /dev/shm are mounted inside the root
+# and unmounted however the command ends; its /proc belongs to the namespace
+# and goes with it. The machine's name resolution is copied in.
 #
 #   tools/in-root.sh ROOT COMMAND [ARGUMENTS...]
 set -euo pipefail
-(($# >= 2)) || { sed -n '2,6s/^# \{0,1\}//p' "$0" >&2; exit 2; }
+(($# >= 2)) || { sed -n '2,8s/^# \{0,1\}//p' "$0" >&2; exit 2; }
 root=$(realpath -- "$1")
 shift
 
@@ -22,12 +24,12 @@ mount_in() { # place in the root, mount arguments...
     mounted+=("$root$1")
 }
 
-mount_in /proc -t proc proc
 mount_in /sys -t sysfs -o ro sysfs
 mount_in /dev/pts -t devpts -o newinstance,ptmxmode=0666,gid=5,mode=620 devpts
 mount_in /dev/shm -t tmpfs -o mode=1777,nosuid,nodev shm # the engine's shared memory
 cp -L /etc/resolv.conf "$root/etc/resolv.conf" # apt in the root downloads
 
 # Not exec: the trap unmounts once the command is done.
-chroot "$root" /usr/bin/env -i PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
-    HOME=/root LANG=C.UTF-8 TERM="${TERM:-dumb}" "$@"
+unshare --pid --fork --mount-proc="$root/proc" chroot "$root" /usr/bin/env -i \
+    PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin HOME=/root LANG=C.UTF-8 \
+    TERM="${TERM:-dumb}" "$@"

@@ -28,6 +28,9 @@ check "description in English" grep -q "embedded web browser" <<<"$(field Descri
 check "description in Chinese" grep -q "挂论坛工具" <<<"$(field Description)"
 check "depends on the libraries it links" grep -q "libqt6webenginewidgets6" <<<"$(field Depends)"
 check "depends on a Chinese font" grep -q "fonts-wqy-microhei" <<<"$(field Depends)"
+# Qt loads it by itself, so no library names it: the window's icon.
+svg_plugins=$(dpkg-query --search '*/iconengines/libqsvgicon.so' | cut -d: -f1)
+check "depends on the SVG icon plugin ($svg_plugins)" grep -qw "$svg_plugins" <<<"$(field Depends)"
 
 files=$(dpkg-deb --contents "$deb" | awk '$1 !~ /^d/ { print substr($6, 2) }')
 for file in /usr/bin/forumkeeper /usr/share/applications/$id.desktop \
@@ -36,7 +39,7 @@ for file in /usr/bin/forumkeeper /usr/share/applications/$id.desktop \
     /usr/share/doc/forumkeeper/changelog.gz; do
     check "holds $file" grep -qxF "$file" <<<"$files"
 done
-check "holds nothing else (holds: $files)" test "$(wc -l <<<"$files")" = 7
+check "holds nothing else (holds: ${files//$'\n'/ })" test "$(wc -l <<<"$files")" = 7
 
 lintian_report=$(lintian --info "$deb" 2>&1) && lintian_ok=true || lintian_ok=false
 echo "lintian:"

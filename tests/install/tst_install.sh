@@ -30,12 +30,12 @@ check "entries validate" desktop-file-validate \
 check "metainfo validates" appstreamcli validate --no-net "$home/.local/share/metainfo/$id.metainfo.xml"
 check "installed program answers --version" "$prefix/forumkeeper" --version
 
-"$source_dir/tools/install.sh" --program "$program" --autostart --loop-time 300 --list-interval 010 >/dev/null
+"$source_dir/tools/install.sh" --build "$build" --autostart --loop-time 300 --list-interval 010 >/dev/null
 check "login entry takes the pauses given" \
     grep -qxF "Exec=\"$prefix/forumkeeper\" --start --loop-time 300 --list-interval 10" \
     "$home/.config/autostart/$id.desktop"
 check "pauses that are not whole seconds are refused" \
-    bash -c '! "$0" --program "$1" --autostart --loop-time "1;x" 2>/dev/null' "$source_dir/tools/install.sh" "$program"
+    bash -c '! "$0" --build "$1" --autostart --loop-time "1;x" 2>/dev/null' "$source_dir/tools/install.sh" "$build"
 
 printf 'http://bbs.example.com/\r\n' >"$prefix/my.ini"
 "$source_dir/tools/install.sh" --uninstall >/dev/null

@@ -1,7 +1,7 @@
 # A .deb of the install() rules for the Debian release this is built on, made
 # by tools/package.sh (cpack). Its Depends come from the libraries the
 # program links (dpkg-shlibdeps), the packages of the Qt plugins it loads and
-# a Chinese font for its captions.
+# a Chinese font for its captions; it recommends Qt's translations.
 set(maintainer "Quillfen <quillfen@users.noreply.github.com>")
 
 # One version per release: a package built on Debian 12 links Debian 12's
@@ -63,6 +63,7 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${PROJECT_HOMEPAGE_URL})
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "${plugin_packages}, fonts-wqy-microhei | fonts-noto-cjk")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS qt6-translations-l10n) # Qt's own texts in the user's language
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_THREADS 0) # compress on every core

@@ -5,8 +5,9 @@
 #                                                   build and install
 #   tools/install.sh [--prefix DIR] --uninstall     remove; the list (my.ini) stays
 #
-# The program goes into a folder the user owns (default ~/.local/opt/forumkeeper),
-# because it keeps its list, my.ini, beside itself. A menu entry, the icon and
+# The files are those the Debian package installs (the install() rules). The
+# program goes into a folder the user owns (default ~/.local/opt/forumkeeper),
+# where it keeps its list, my.ini, beside itself. A menu entry, the icon and
 # the AppStream metainfo go where the XDG rules say; --autostart adds a login
 # entry that starts the program with --start, so the list is walked again
 # after a reboot, with a loop time of 60 and a list interval of 5 seconds
@@ -16,7 +17,7 @@ source_dir="$(cd "$(dirname "$0")/.." && pwd)"
 
 id=io.github.quillfen.forumkeeper
 prefix="$HOME/.local/opt/forumkeeper"
-program=""    # an already built program to install, instead of building one
+build=""      # a build tree to install from, instead of building one
 autostart=false
 loop_time=60
 list_interval=5
@@ -28,14 +29,14 @@ value() { # option, remaining arguments...
 while (($#)); do
     case "$1" in
     --prefix) prefix=$(value "$@"); shift ;;
-    --program) program=$(value "$@"); shift ;;
+    --build) build=$(value "$@"); shift ;;
     --autostart) autostart=true ;;
     --loop-time | --list-interval)
         [[ "${2:-}" =~ ^[0-9]{1,7}$ ]] || { echo "install.sh: $1 takes whole seconds" >&2; exit 2; }
         if [ "$1" = --loop-time ]; then loop_time=$((10#$2)); else list_interval=$((10#$2)); fi
         shift ;;
     --uninstall) uninstall=true ;;
-    -h | --help) sed -n '2,13s/^# \{0,1\}//p' "$0"; exit 0 ;;
+    -h | --help) sed -n '2,14s/^# \{0,1\}//p' "$0"; exit 0 ;;
     *) echo "install.sh: unknown option $1 (see --help)" >&2; exit 2 ;;
     esac
     shift
@@ -66,26 +67,36 @@ if $uninstall; then
     exit 0
 fi
 
-if [ -z "$program" ]; then
+if [ -z "$build" ]; then
     tools/setup.sh
-    program=build/forumkeeper
+    build=build
 fi
+stage=$(mktemp -d)
+trap 'rm -rf "$stage"' EXIT
+cmake --install "$build" --prefix "$stage" >/dev/null
 
 # Exec= quoting: the path in double quotes; \ " ` $ escaped for the quotes and
 # the backslashes once more for the entry's string; % doubled.
 exec_line=$(printf '%s' "$prefix/forumkeeper" | sed 's/%/%%/g; s/[\\"`$]/\\\\&/g')
 exec_line="\"$exec_line\""
 shopt -u patsub_replacement 2>/dev/null || true # "&" in a path is just "&"
-template=$(<"data/$id.desktop.in")
+# The package's menu entry finds the program on the PATH; the user's names it.
+entry=$(<"$stage/share/applications/$id.desktop")
+package_exec=$'\nExec=forumkeeper\n'
+[[ $entry == *$package_exec* ]] || { echo "install.sh: unexpected Exec line in $id.desktop" >&2; exit 1; }
+entry_starting() { # Exec= value
+    printf '%s\n' "${entry/$package_exec/$'\n'Exec=$1$'\n'}"
+}
 
 install -d "$prefix" "$(dirname "$desktop_entry")" "$(dirname "$icon")" "$(dirname "$metainfo")"
-install -m 755 "$program" "$prefix/forumkeeper"
-install -m 644 src/main/forumkeeper.svg "$icon"
-install -m 644 "data/$id.metainfo.xml" "$metainfo"
-printf '%s\n' "${template//@EXEC@/$exec_line}" >"$desktop_entry"
+install -m 755 "$stage/bin/forumkeeper" "$prefix/forumkeeper"
+install -m 644 "$stage/share/icons/hicolor/scalable/apps/$id.svg" "$icon"
+install -m 644 "$stage/share/metainfo/$id.metainfo.xml" "$metainfo"
+entry_starting "$exec_line" >"$desktop_entry"
 if $autostart; then
     install -d "$(dirname "$login_entry")"
-    printf '%s\n' "${template//@EXEC@/$exec_line --start --loop-time $loop_time --list-interval $list_interval}" >"$login_entry"
+    entry_starting "$exec_line --start --loop-time $loop_time --list-interval $list_interval" \
+        >"$login_entry"
 fi
 refresh_icon_cache
 echo "forumkeeper installed in $prefix, with a menu entry."

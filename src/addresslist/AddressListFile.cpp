@@ -5,8 +5,11 @@
 #include "addresslist/ListText.h"
 #include "platform/Failure.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 AddressListFile::AddressListFile(const QString &executablePath, const CodePage &codePage)
-    : m_path(listFilePath(executablePath)), m_codePage(codePage)
+    : m_path(listFileLocation(executablePath)), m_codePage(codePage)
 {
 }
 
@@ -43,6 +46,7 @@ bool AddressListFile::save(const QString &text, bool listEdited, const MayReplac
         reason && (!listEdited || !mayReplace(*reason)))
         return false;
     const QByteArray bytes = listFileBytes(text, m_codePage);
+    QDir().mkpath(QFileInfo(m_path).path()); // the user's data folder may not be there yet
     writeListFile(m_path, bytes);
     m_unread = false;
     m_known = bytes;

@@ -8,7 +8,7 @@
 
 class CodePage;
 
-// The address list's file beside the executable: where it is, reading it at
+// The address list's file (see listFileLocation): where it is, reading it at
 // start and writing it at every close. A file that may hold a list the user
 // would miss is not replaced behind the user's back: one that was there at
 // start but could not be read, and one that has changed since this program

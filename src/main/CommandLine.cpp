@@ -53,12 +53,15 @@ CommandLine readCommandLine(const QStringList &arguments)
 {
     QCommandLineParser parser;
     parser.setApplicationDescription(
-        bilingual(
-            QStringLiteral("挂论坛工具：在内置浏览器里反复打开列表中的论坛网页，让它们保持在线。\n"
-                           "列表保存在程序旁边的 my.ini 里。"),
-            QStringLiteral("Opens a list of forum pages again and again in a browser "
-                           "pane, to keep them in use.\nThe list is kept in my.ini beside "
-                           "the program."))
+        bilingual(QStringLiteral(
+                      "挂论坛工具：在内置浏览器里反复打开列表中的论坛网页，让它们保持在线。\n"
+                      "列表保存在程序旁边的 my.ini 里；那里没有 my.ini 而程序所在的目录又不可写时，"
+                      "保存在 ~/.local/share/forumkeeper/my.ini。"),
+                  QStringLiteral("Opens a list of forum pages again and again in a browser "
+                                 "pane, to keep them in use.\nThe list is kept in my.ini beside "
+                                 "the program or, when there is none and the program's folder is "
+                                 "not\nwritable, in $XDG_DATA_HOME/forumkeeper/my.ini (usually "
+                                 "~/.local/share/forumkeeper/my.ini)."))
             .trimmed());
     const QCommandLineOption help = parser.addHelpOption();
     const QCommandLineOption version = parser.addVersionOption();

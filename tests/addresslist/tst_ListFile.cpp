@@ -2,6 +2,7 @@
 #include "platform/Failure.h"
 #include "support/FileContent.h"
 #include "support/LockHolder.h"
+#include "support/Unprivileged.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -24,24 +25,6 @@ QString failureOf(const std::function<void()> &action)
         return failure.message();
     }
     return QString();
-}
-
-constexpr int cannotDropPrivileges = 99;
-
-// Runs `action` in a child process without root's rights; returns its exit code.
-int asUnprivilegedUser(const std::function<int()> &action)
-{
-    if (::geteuid() != 0)
-        return action();
-    const pid_t child = fork();
-    if (child == 0) {
-        if (setgid(65534) != 0 || setuid(65534) != 0)
-            _exit(cannotDropPrivileges);
-        _exit(action());
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 98;
 }
 
 } // namespace

@@ -2,25 +2,18 @@
 # Installs the built program into a temporary home, with the menu entry and
 # the login entry, checks where everything landed and that it validates, then
 # uninstalls and checks that only the list is left.
-#   tst_install.sh <source dir> <built program>
+#   tst_install.sh <source dir> <build tree>
 set -euo pipefail
-source_dir=$1 program=$2
+source_dir=$1 build=$2
+source "$source_dir/tests/support/check.sh"
 home=$(mktemp -d)
 trap 'rm -rf "$home"' EXIT
 export HOME="$home"
 unset XDG_DATA_HOME XDG_CONFIG_HOME # the XDG defaults under HOME
-passes=0 failures=0
-check() { # description, command...
-    if "${@:2}"; then
-        echo "PASS   : $1"; passes=$((passes + 1))
-    else
-        echo "FAIL!  : $1"; failures=$((failures + 1))
-    fi
-}
 
 id=io.github.quillfen.forumkeeper
 prefix="$home/.local/opt/forumkeeper"
-"$source_dir/tools/install.sh" --program "$program" --autostart >/dev/null
+"$source_dir/tools/install.sh" --build "$build" --autostart >/dev/null
 
 check "program in ~/.local/opt/forumkeeper" test -x "$prefix/forumkeeper"
 check "menu entry in ~/.local/share/applications" test -f "$home/.local/share/applications/$id.desktop"
@@ -37,17 +30,15 @@ check "entries validate" desktop-file-validate \
 check "metainfo validates" appstreamcli validate --no-net "$home/.local/share/metainfo/$id.metainfo.xml"
 check "installed program answers --version" "$prefix/forumkeeper" --version
 
-"$source_dir/tools/install.sh" --program "$program" --autostart --loop-time 300 --list-interval 010 >/dev/null
+"$source_dir/tools/install.sh" --build "$build" --autostart --loop-time 300 --list-interval 010 >/dev/null
 check "login entry takes the pauses given" \
     grep -qxF "Exec=\"$prefix/forumkeeper\" --start --loop-time 300 --list-interval 10" \
     "$home/.config/autostart/$id.desktop"
 check "pauses that are not whole seconds are refused" \
-    bash -c '! "$0" --program "$1" --autostart --loop-time "1;x" 2>/dev/null' "$source_dir/tools/install.sh" "$program"
+    bash -c '! "$0" --build "$1" --autostart --loop-time "1;x" 2>/dev/null' "$source_dir/tools/install.sh" "$build"
 
 printf 'http://bbs.example.com/\r\n' >"$prefix/my.ini"
 "$source_dir/tools/install.sh" --uninstall >/dev/null
 left=$(cd "$home" && find . -type f | sort)
 check "uninstall leaves only the list (left: $left)" test "$left" = "./.local/opt/forumkeeper/my.ini"
-
-echo "$passes passed, $failures failed"
-((failures == 0))
+checks_done

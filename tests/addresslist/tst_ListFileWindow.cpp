@@ -125,8 +125,36 @@ private slots:
 
 private:
     WrappedTextEdit *memo(TForm1 &form) { return form.findChild<WrappedTextEdit *>("Memo1"); }
+    // The window, shown, over a list file holding `content` ("ordinary"), the
+    // same file being written by another program at start ("unread"), or a
+    // directory where the list belongs ("directory"). Null if that failed.
+    std::unique_ptr<TForm1> windowOver(const QString &situation, const QByteArray &content);
     QString m_path;
 };
+
+std::unique_ptr<TForm1> TestListFileWindow::windowOver(const QString &situation,
+                                                       const QByteArray &content)
+{
+    QFile file(m_path);
+    const bool made = situation == "directory" ? QDir().mkdir(m_path)
+                                               : file.open(QIODevice::WriteOnly) &&
+                                                     file.write(content) == content.size();
+    file.close();
+    if (!made)
+        return nullptr;
+    if (situation != "unread") {
+        auto form = std::make_unique<TForm1>();
+        form->show();
+        return form;
+    }
+    MessageBoxCatcher atStart;
+    LockHolder writer(m_path, true);
+    auto form = std::make_unique<TForm1>();
+    if (atStart.seen.size() != 1)
+        return nullptr;
+    form->show();
+    return form;
+}
 
 void TestListFileWindow::initTestCase()
 {
@@ -353,20 +381,8 @@ void TestListFileWindow::sessionEndWithoutInteraction_data()
 void TestListFileWindow::sessionEndWithoutInteraction()
 {
     QFETCH(QString, situation);
-    if (situation == "directory")
-        QVERIFY(QDir().mkdir(m_path));
-    else
-        writeFile(m_path, "http://a.example/precious");
-    std::unique_ptr<TForm1> form;
-    if (situation == "unread") {
-        MessageBoxCatcher atStart;
-        LockHolder writer(m_path, true);
-        form = std::make_unique<TForm1>();
-        QCOMPARE(atStart.seen.size(), 1);
-    } else {
-        form = std::make_unique<TForm1>();
-    }
-    form->show();
+    const std::unique_ptr<TForm1> form = windowOver(situation, "http://a.example/precious");
+    QVERIFY(form);
     memo(*form)->selectAll();
     QTest::keyClicks(memo(*form), "http://a.example/edited");
 
@@ -466,20 +482,8 @@ void TestListFileWindow::editsAreSavedSoonAfter_data()
 void TestListFileWindow::editsAreSavedSoonAfter()
 {
     QFETCH(QString, situation);
-    if (situation == "directory")
-        QVERIFY(QDir().mkdir(m_path));
-    else
-        writeFile(m_path, "http://a.example/1");
-    std::unique_ptr<TForm1> form;
-    if (situation == "unread") {
-        MessageBoxCatcher atStart;
-        LockHolder writer(m_path, true);
-        form = std::make_unique<TForm1>();
-        QCOMPARE(atStart.seen.size(), 1);
-    } else {
-        form = std::make_unique<TForm1>();
-    }
-    form->show();
+    const std::unique_ptr<TForm1> form = windowOver(situation, "http://a.example/1");
+    QVERIFY(form);
     MessageBoxCatcher catcher;
     memo(*form)->selectAll();
     QTest::keyClicks(memo(*form), "http://a.example/1");

@@ -4,11 +4,12 @@
 #
 #   tools/debian-root.sh SUITE FOLDER    e.g. trixie /var/cache/forumkeeper-ci/trixie
 #
-# The root comes from the Debian archive this machine's own apt sources name,
-# so it takes no more network than apt does. It is a minimal system (apt and
-# dpkg); what is installed in it later stays for the next run.
+# The root comes from the Debian archives this machine's own apt sources name
+# (for SUITE: its release, updates and security updates), so it takes no more
+# network than apt does. It is a minimal system (apt and dpkg); what is
+# installed in it later stays for the next run.
 set -euo pipefail
-(($# == 2)) || { sed -n '2,9s/^# \{0,1\}//p' "$0" >&2; exit 2; }
+(($# == 2)) || { sed -n '2,10s/^# \{0,1\}//p' "$0" >&2; exit 2; }
 suite=$1
 root=$(realpath -m -- "$2")
 

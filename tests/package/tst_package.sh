@@ -77,7 +77,8 @@ as_user() {
         QTWEBENGINE_DISABLE_SANDBOX=1 "$@"
 }
 version=$(as_user forumkeeper --version) || true
-check "forumkeeper --version answers (answered: $version)" test "$version" = "forumkeeper 1.1"
+check "forumkeeper --version answers (answered: $version)" \
+    test "$version" = "forumkeeper $(field Version | cut -d+ -f1)"
 # Started, and once its browser pane runs (the engine's helper processes are
 # there) asked to end as a session's end would: it saves its list and exits
 # 0. The user cannot write to /usr/bin, so the list goes to their data folder.

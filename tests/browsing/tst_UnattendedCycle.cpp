@@ -135,9 +135,12 @@ void TestUnattendedCycle::hostilePageHoldsNothingUp()
     StrayWindows strays(&window);
     BrowserPane *pane = window.pane();
     QSignalSpy loaded(pane, &BrowserPane::loadEnded);
-    QList<int> loadedWhenAsked; // page-loaded events so far as each plain page is asked for
+    // Page-loaded events so far as each plain page is first asked for (the
+    // pane asks again where the page it leaves took its request's place).
+    QList<int> loadedWhenAsked;
+    QString lastAsked;
     connect(&server, &LocalHttpServer::requested, this, [&](const QString &path) {
-        if (path.startsWith(u"/page/"))
+        if (path.startsWith(u"/page/") && path != std::exchange(lastAsked, path))
             loadedWhenAsked << loaded.count();
     });
     qint64 renderer = 0;
@@ -163,8 +166,11 @@ void TestUnattendedCycle::hostilePageHoldsNothingUp()
     QStringList order;
     QList<qint64> askedAtMs;
     for (const auto &request : server.requests()) {
-        if (!order.isEmpty() && order.last() == request.path)
-            continue; // a page that loads itself again
+        // A page that loads itself again, and the pane asking again where the
+        // page it left took its request's place.
+        if ((!order.isEmpty() && order.last() == request.path) ||
+            (request.path == entryPath && order.contains(entryPath)))
+            continue;
         if (request.path.startsWith(u"/page/") || request.path == entryPath) {
             order << request.path;
             askedAtMs << request.atMs;

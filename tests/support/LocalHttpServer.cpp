@@ -297,7 +297,7 @@ void LocalHttpServer::answer(QTcpSocket *socket, const QByteArray &request,
                                                   ? "<script>" + spin + "</script>"
                                                   : "<script>addEventListener('load', () => "
                                                     "setTimeout(() => { " +
-                                                        spin + " }, 100));</script>"));
+                                                        spin + " }));</script>"));
     } else if (kind == "modified") {
         const QByteArray lastModified = "Last-Modified: Mon, 01 Jan 2024 00:00:00 GMT\r\n";
         reply = lowerCaseHead.contains("\r\nif-modified-since:")

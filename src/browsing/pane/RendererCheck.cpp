@@ -1,8 +1,6 @@
 #include "browsing/pane/RendererCheck.h"
 
 #include <QCoreApplication>
-#include <QPointer>
-#include <QWebEnginePage>
 #include <QWebEngineScript>
 
 #include <csignal>
@@ -19,6 +17,7 @@ void RendererCheck::check(QWebEnginePage *page, std::function<void()> then)
     m_waiting.push_back(std::move(then));
     if (m_waitForAnswer.isActive())
         return;
+    m_page = page;
     m_renderer = page->renderProcessPid();
     if (m_renderer <= 0) {
         done();
@@ -40,6 +39,12 @@ void RendererCheck::check(QWebEnginePage *page, std::function<void()> then)
 
 void RendererCheck::onNoAnswer()
 {
+    // A renderer that has ended meanwhile (killed, crashed) is no longer the
+    // page's: its process number may already be another's.
+    if (!m_page || m_page->renderProcessPid() != m_renderer) {
+        done();
+        return;
+    }
     qWarning().noquote() << QCoreApplication::applicationName() + u':'
                          << "ended the renderer of a page that did not answer:"
                          << m_shown.toString();

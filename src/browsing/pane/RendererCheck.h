@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 #include <QTimer>
 #include <QUrl>
 
@@ -8,7 +9,7 @@
 #include <functional>
 #include <vector>
 
-class QWebEnginePage;
+#include <QWebEnginePage>
 
 // Ends the renderer of a page that no longer answers. A script that loops for
 // ever holds its renderer at a full core for good, Stop included, and the
@@ -34,6 +35,7 @@ private:
     void done();
 
     QTimer m_waitForAnswer;
+    QPointer<QWebEnginePage> m_page;
     qint64 m_renderer = 0;
     QUrl m_shown;           // for the report
     quint64 m_question = 0; // which check an answer belongs to

@@ -82,12 +82,12 @@ BrowserPane::BrowserPane(QWidget *parent) : QWebEngineView(parent)
             "无法创建浏览器：它不能以 root 身份在沙盒开启时运行，请以普通用户启动本程序。\n"
             "Cannot create the browser: it does not run as root with its "
             "sandbox on; start the program as an ordinary user"));
-    setPage(new WebPage(browserProfile(), this));
+    auto *webPage = new WebPage(browserProfile(), this);
+    setPage(webPage);
     connect(page(), &QWebEnginePage::loadStarted, this, &BrowserPane::onLoadStarted);
     connect(page(), &QWebEnginePage::loadFinished, this, &BrowserPane::onLoadFinished);
-    connect(static_cast<WebPage *>(page()), &WebPage::documentCreated, this,
-            &BrowserPane::onDocumentCreated);
-    connect(static_cast<WebPage *>(page()), &WebPage::documentLoaded, this, [this] {
+    connect(webPage, &WebPage::documentCreated, this, &BrowserPane::onDocumentCreated);
+    connect(webPage, &WebPage::documentLoaded, this, [this] {
         if (m_document == Document::Created)
             m_document = Document::Loaded;
     });

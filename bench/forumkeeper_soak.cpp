@@ -14,6 +14,9 @@
 #include "support/CyclingWindow.h"
 #include "support/IntervalTimerTestSeam.h"
 #include "support/LocalHttpServer.h"
+#include "support/ProcessEnded.h"
+#include "support/SelfSignedCertificate.h"
+#include "support/StrayWindows.h"
 #include "support/TemporaryHome.h"
 
 #include <QApplication>
@@ -27,11 +30,31 @@
 namespace {
 
 // One of each kind of page a forum list meets, and the requests each brings
-// along that are not entries of their own.
+// along that are not entries of their own; the untrusted certificate's entry
+// is added where a certificate can be made.
 const QStringList entryPaths = {
-    "/page/ordinary",   "/slow/300/slow",     "/status/404",         "/status/500",
-    "/close/cut-short", "/redirect/3/hops",   "/frames/framed",      "/memory/heavy",
-    "/hang/no-answer",  "/trickle/trickling", "/hung/image/hung-ad", "/hung/script/hung-counter",
+    "/page/ordinary",
+    "/slow/300/slow",
+    "/status/404",
+    "/status/500",
+    "/close/cut-short",
+    "/redirect/3/hops",
+    "/frames/framed",
+    "/memory/heavy",
+    "/hang/no-answer",
+    "/trickle/trickling",
+    "/hung/image/hung-ad",
+    "/hung/script/hung-counter",
+    "/dialog/alerts/alerts",
+    "/dialog/confirm/confirms",
+    "/dialog/prompt/prompts",
+    "/auth/sign-in",
+    "/reloading/reloads",
+    "/refresh/refreshes",
+    "/window/print/prints",
+    "/spin/loading/spins",
+    "/spin/loaded/spins-later",
+    "/audio/plays",
 };
 
 void printMemory(const char *who, int loads, const ProcessTree::Memory &memory,
@@ -74,17 +97,29 @@ int main(int argc, char *argv[])
 
     IntervalTimerTestSeam::setClockRate(clockRate);
     LocalHttpServer server(false); // its log would grow with the run
-    CyclingWindow window(server, entryPaths, "1");
+    LocalHttpServer untrusted(false);
+    QStringList entries = entryPaths;
+    if (const SelfSignedCertificate made = SelfSignedCertificate::make();
+        !made.certificate.isNull()) {
+        untrusted.serveOverTls(made.key, made.certificate);
+        entries.insert(1, untrusted.url("/page/untrusted").toString());
+    } else {
+        std::printf("no certificate could be made: no entry with an untrusted certificate\n");
+    }
+    CyclingWindow window(server, entries, "1");
     window.setLoadTimeLimit(std::chrono::milliseconds(loadTimeoutMs));
     BrowserPane *pane = window.pane();
+    const StrayWindows strays(&window);
 
     QElapsedTimer clock;
     clock.start();
     int loads = 0;
     int entriesRequested = 0;
+    QString lastEntry;
     int outOfOrder = 0;
     int stalls = 0;
     int renderersKilled = 0;
+    int spinningLeft = 0; // renderers of spinning pages still there well after the limit
     qint64 lastLoadedNs = -1;
     qint64 lastEntryNs = 0;
     QList<double> pauseErrorsMs; // measured less asked, in real milliseconds
@@ -98,9 +133,23 @@ int main(int argc, char *argv[])
         if (loads >= targetLoads)
             app.quit();
     });
+    // The renderer that shows a spinning page must be gone soon after the limit.
+    QObject::connect(pane, &QWebEngineView::urlChanged, &app, [&](const QUrl &shown) {
+        if (!shown.path().startsWith(u"/spin/"))
+            return;
+        const qint64 renderer = pane->page()->renderProcessPid();
+        QTimer::singleShot(loadTimeoutMs + 3000, &app, [&, renderer] {
+            if (renderer > 0 && !processEnded(renderer)) {
+                ++spinningLeft;
+                std::printf("a spinning page's renderer is still there\n");
+            }
+        });
+    });
     QObject::connect(&server, &LocalHttpServer::requested, &app, [&](const QString &path) {
-        if (!entryPaths.contains(path))
-            return; // frames, redirect hops
+        // Frames and redirect hops; a page that loads itself again, and the
+        // pane asking again where such a page took its request's place.
+        if (!entryPaths.contains(path) || path == std::exchange(lastEntry, path))
+            return;
         const QString expected = entryPaths[entriesRequested % entryPaths.size()];
         if (path != expected) {
             ++outOfOrder;
@@ -135,7 +184,7 @@ int main(int argc, char *argv[])
     std::printf(
         "soak: %d loads over %lld pages, pauses 1 s at %gx, renderer killed every %d entries, "
         "loads given up after %d ms\n",
-        targetLoads, qlonglong(entryPaths.size()), clockRate, killEvery, loadTimeoutMs);
+        targetLoads, qlonglong(entries.size()), clockRate, killEvery, loadTimeoutMs);
     printMemory("tool", 0, ProcessTree().memory(), ProcessTree::memoryOf(getpid()));
     window.start();
     app.exec();
@@ -151,6 +200,11 @@ int main(int argc, char *argv[])
     std::printf("stalls            %d\n", stalls);
     std::printf("out of order      %d\n", outOfOrder);
     std::printf("renderers killed  %d\n", renderersKilled);
+    std::printf("spinning left     %d (renderers of spinning pages still there 3 s after the "
+                "limit)\n",
+                spinningLeft);
+    std::printf("windows shown     %d%s%s\n", int(strays.seen.size()),
+                strays.seen.isEmpty() ? "" : ": ", qPrintable(strays.seen.join(", ")));
     std::printf("pause error       median %.1f ms, worst %.1f ms (page loaded to next request, "
                 "less the pause)\n",
                 pauseError.median, pauseError.worst);
@@ -158,8 +212,17 @@ int main(int argc, char *argv[])
     printMemory("tool", loads, toolMemory, ProcessTree::memoryOf(getpid()));
 
     if (check) {
-        const bool fine =
-            stalls == 0 && outOfOrder == 0 && loads >= targetLoads && entriesRequested >= loads - 1;
+        // Each opening of an entry on the test server asks it once.
+        const auto onServer = [&](qsizetype count) {
+            return std::count_if(entries.begin(), entries.begin() + count,
+                                 [](const QString &entry) { return !entry.startsWith(u"https"); });
+        };
+        const qsizetype loadsAsked = loads - 1; // the last may still be on its way
+        const qsizetype expectedRequests = loadsAsked / entries.size() * onServer(entries.size()) +
+                                           onServer(loadsAsked % entries.size());
+        const bool fine = stalls == 0 && outOfOrder == 0 && spinningLeft == 0 &&
+                          strays.seen.isEmpty() && loads >= targetLoads &&
+                          entriesRequested >= expectedRequests;
         std::printf("%s\n", fine ? "PASS" : "FAIL");
         return fine ? 0 : 1;
     }

@@ -29,6 +29,7 @@ packages=(
     fonts-dejavu-core fonts-urw-base35 # fonts the line-wrap tests measure
     locales              # the tests make a GBK locale
     desktop-file-utils appstream # the tests validate the menu entry and metainfo
+    openssl              # the tests make a certificate nobody vouches for
 )
 if [ "$preset" = package ]; then
     # dpkg-shlibdeps finds the package's Depends; the package's test checks

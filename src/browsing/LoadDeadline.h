@@ -25,6 +25,8 @@ public:
     // Zero means no limit. A new limit applies from the next load on.
     void setLimit(std::chrono::milliseconds limit) { m_limit = limit; }
     std::chrono::milliseconds limit() const { return m_limit; }
+    // From a load's start until its end.
+    bool loading() const { return m_state == State::Loading || m_state == State::Stopping; }
 
     // What the engine reports of the top-level document; a load also starts
     // when one is asked for.

@@ -88,7 +88,11 @@ CommandLine readCommandLine(const QStringList &arguments)
             "“列表间隔”框开始时的秒数（默认 1）。The list interval box's seconds at start "
             "(otherwise 1)."),
         QStringLiteral("seconds"));
-    parser.addOptions({start, loadTimeout, loopTime, listInterval});
+    const QCommandLineOption sound(
+        QStringLiteral("sound"),
+        QStringLiteral("允许网页发出声音；不加时静音。Let pages play sound; without it they are "
+                       "muted."));
+    parser.addOptions({start, loadTimeout, loopTime, listInterval, sound});
 
     if (!parser.parse(ownArguments(arguments)))
         return error(QStringLiteral("命令行有误：%1").arg(parser.errorText()), parser.errorText());
@@ -133,6 +137,7 @@ CommandLine readCommandLine(const QStringList &arguments)
             return notSeconds(*option);
         *text = parser.value(*option);
     }
+    options.soundOn = parser.isSet(sound);
     result.options = options;
     return result;
 }

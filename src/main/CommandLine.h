@@ -14,6 +14,7 @@ struct StartOptions
     // --loop-time, --list-interval: the pause boxes' text at start, where given.
     std::optional<QString> loopTime;
     std::optional<QString> listInterval;
+    bool soundOn = false; // --sound: pages may play sound
 };
 
 // The outcome of reading the command line: options to start with, or a text

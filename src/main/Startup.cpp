@@ -61,6 +61,7 @@ int runMainWindow(QApplication &app, const StartOptions &options)
     TForm1 form;
     form.setLoadTimeLimit(options.loadTimeLimit);
     form.setPauses(options.loopTime, options.listInterval);
+    form.setSoundOn(options.soundOn);
     const auto saveAndEnd = [&form] { QCoreApplication::exit(form.saveWithoutAsking() ? 0 : 1); };
     terminationSignals.disconnect(&app);
     QObject::connect(&terminationSignals, &TerminationSignals::received, &form, saveAndEnd);

@@ -62,6 +62,11 @@ void TForm1::setPauses(const std::optional<QString> &loopTime,
         ui->Edit3->setText(*listInterval);
 }
 
+void TForm1::setSoundOn(bool on)
+{
+    ui->CWB1->setSoundOn(on);
+}
+
 void TForm1::FormCreate()
 {
     if (const auto text = m_listFile.load()) {
@@ -138,7 +143,8 @@ void TForm1::closeEvent(QCloseEvent *event)
 
 void TForm1::Button1Click()
 {
-    ErrorDisplay::guard([this] { ui->CWB1->openAddress(ui->Edit1->text()); });
+    ErrorDisplay::guard(
+        [this] { ui->CWB1->openAddress(ui->Edit1->text(), BrowserPane::Opener::Person); });
 }
 
 void TForm1::Button2Click()

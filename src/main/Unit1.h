@@ -35,6 +35,7 @@ public:
     // keep theirs where nothing is given.
     void setPauses(const std::optional<QString> &loopTime,
                    const std::optional<QString> &listInterval);
+    void setSoundOn(bool on);
 
     // For a session that ends without room for questions: saves the list if
     // that needs nobody's say, shows no box, and closes when it has saved.

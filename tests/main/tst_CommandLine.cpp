@@ -14,6 +14,8 @@ private slots:
     void initTestCase();
     void options_data();
     void options();
+    void sound_data();
+    void sound();
     void wrongOptions_data();
     void wrongOptions();
     void helpAndVersion();
@@ -54,6 +56,22 @@ void TestCommandLine::options()
     const bool pauses = arguments.contains(u"--loop-time");
     QCOMPARE(read.options->loopTime, pauses ? std::optional<QString>("60") : std::nullopt);
     QCOMPARE(read.options->listInterval, pauses ? std::optional<QString>("5") : std::nullopt);
+}
+
+void TestCommandLine::sound_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<bool>("soundOn");
+    QTest::newRow("muted") << QStringList{"--start"} << false;
+    QTest::newRow("sound") << QStringList{"--sound"} << true;
+}
+
+void TestCommandLine::sound()
+{
+    QFETCH(QStringList, arguments);
+    const CommandLine read = readCommandLine(QStringList{"forumkeeper"} + arguments);
+    QVERIFY2(read.options, qPrintable(read.output));
+    QTEST(read.options->soundOn, "soundOn");
 }
 
 void TestCommandLine::wrongOptions_data()

@@ -13,7 +13,7 @@ CyclingWindow::CyclingWindow(const LocalHttpServer &server, const QStringList &p
     show();
     QStringList list;
     for (const QString &path : paths)
-        list << server.url(path).toString();
+        list << (path.startsWith(u'/') ? server.url(path).toString() : path);
     findChild<QPlainTextEdit *>("Memo1")->setPlainText(list.join(u'\n'));
     findChild<QLineEdit *>("Edit2")->setText(pauseSeconds);
     findChild<QLineEdit *>("Edit3")->setText(pauseSeconds);

@@ -5,8 +5,9 @@
 class BrowserPane;
 class LocalHttpServer;
 
-// The real main window, shown, its list holding local pages and both pauses
-// set, driven through its own buttons.
+// The real main window, shown, its list holding local pages (paths on the
+// server; other entries as they are) and both pauses set, driven through its
+// own buttons.
 class CyclingWindow : public TForm1
 {
 public:

@@ -1,23 +1,31 @@
 #include "support/LocalHttpServer.h"
 
+#include <QDataStream>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QSslSocket>
 #include <QTcpSocket>
 #include <QTimer>
 
+#include <cmath>
+
 namespace {
 
+// Every reply forbids caching unless it brings headers of its own about that
+// (Last-Modified, Cache-Control).
 QByteArray response(int status, const QByteArray &reason, const QByteArray &body,
                     const QByteArray &extraHeaders = {},
                     const QByteArray &contentType = "text/html; charset=utf-8")
 {
+    const bool saysHowToCache =
+        extraHeaders.contains("Last-Modified:") || extraHeaders.contains("Cache-Control:");
     return "HTTP/1.1 " + QByteArray::number(status) + ' ' + reason +
-           "\r\nContent-Type: " + contentType +
-           "\r\nCache-Control: no-store\r\n"
-           "Connection: close\r\nContent-Length: " +
-           QByteArray::number(body.size()) + "\r\n" + extraHeaders + "\r\n" + body;
+           "\r\nContent-Type: " + contentType + "\r\n" +
+           (saysHowToCache ? "" : "Cache-Control: no-store\r\n") +
+           "Connection: close\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n" +
+           extraHeaders + "\r\n" + body;
 }
 
 QByteArray page(const QByteArray &title, const QByteArray &body = {})
@@ -26,7 +34,37 @@ QByteArray page(const QByteArray &title, const QByteArray &body = {})
            "</p>" + body + "</body></html>";
 }
 
+// A second of a 440 Hz tone, as an 8-bit mono WAV file.
+QByteArray tone()
+{
+    constexpr int rate = 8000;
+    QByteArray wav;
+    QDataStream out(&wav, QIODevice::WriteOnly);
+    out.setByteOrder(QDataStream::LittleEndian);
+    out.writeRawData("RIFF", 4);
+    out << quint32(36 + rate);
+    out.writeRawData("WAVEfmt ", 8);
+    out << quint32(16) << quint16(1) << quint16(1) << quint32(rate) << quint32(rate) << quint16(1)
+        << quint16(8);
+    out.writeRawData("data", 4);
+    out << quint32(rate);
+    for (int i = 0; i < rate; ++i)
+        out << quint8(128 + 100 * std::sin(2 * M_PI * 440 * i / rate));
+    return wav;
+}
+
 } // namespace
+
+void LocalHttpServer::TcpServer::incomingConnection(qintptr descriptor)
+{
+    auto *socket = new QSslSocket(this);
+    socket->setSocketDescriptor(descriptor);
+    if (!tls.isNull()) {
+        socket->setSslConfiguration(tls);
+        socket->startServerEncryption();
+    }
+    addPendingConnection(socket);
+}
 
 LocalHttpServer::LocalHttpServer(bool keepLog, QObject *parent)
     : QObject(parent), m_keepLog(keepLog)
@@ -39,7 +77,17 @@ LocalHttpServer::LocalHttpServer(bool keepLog, QObject *parent)
 
 QUrl LocalHttpServer::url(const QString &path) const
 {
-    return QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(m_server.serverPort()).arg(path));
+    return QUrl(QStringLiteral("%1://127.0.0.1:%2%3")
+                    .arg(m_server.tls.isNull() ? "http" : "https")
+                    .arg(m_server.serverPort())
+                    .arg(path));
+}
+
+void LocalHttpServer::serveOverTls(const QSslKey &key, const QSslCertificate &certificate)
+{
+    m_server.tls = QSslConfiguration::defaultConfiguration();
+    m_server.tls.setPrivateKey(key);
+    m_server.tls.setLocalCertificate(certificate);
 }
 
 QStringList LocalHttpServer::requestedPaths() const
@@ -60,12 +108,13 @@ void LocalHttpServer::onNewConnection()
                 return;
             socket->readAll();
             const QList<QByteArray> requestLine = head.left(head.indexOf("\r\n")).split(' ');
-            answer(socket, requestLine.value(1));
+            answer(socket, requestLine.value(1), head.toLower());
         });
     }
 }
 
-void LocalHttpServer::answer(QTcpSocket *socket, const QByteArray &request)
+void LocalHttpServer::answer(QTcpSocket *socket, const QByteArray &request,
+                             const QByteArray &lowerCaseHead)
 {
     const QByteArray path =
         request.left(request.indexOf('?') < 0 ? request.size() : request.indexOf('?'));
@@ -84,7 +133,8 @@ void LocalHttpServer::answer(QTcpSocket *socket, const QByteArray &request)
         return;
     }
     if (m_keepLog)
-        m_requests.append({QString::fromUtf8(path), m_clock.elapsed()});
+        m_requests.append({QString::fromUtf8(path), m_clock.elapsed(),
+                           lowerCaseHead.contains("\r\nauthorization:")});
     emit requested(QString::fromUtf8(path));
 
     const QList<QByteArray> parts = path.split('/'); // "", kind, ...
@@ -133,6 +183,11 @@ void LocalHttpServer::answer(QTcpSocket *socket, const QByteArray &request)
         reply = response(200, "OK",
                          page(parts.value(3), "<script>setTimeout(() => location.reload(), " +
                                                   parts.value(2) + ");</script>"));
+    } else if (kind == "reloading") {
+        reply = response(
+            200, "OK", page(parts.value(2), "<script>onload = () => location.reload();</script>"));
+    } else if (kind == "refresh") {
+        reply = response(200, "OK", page(parts.value(2)), "Refresh: 0\r\n");
     } else if (kind == "popup") {
         reply = response(200, "OK",
                          page(parts.value(2), "<script>window.open('/page/" + parts.value(2) +
@@ -163,6 +218,11 @@ void LocalHttpServer::answer(QTcpSocket *socket, const QByteArray &request)
                          page(parts.value(2), "<a href=\"/page/" + parts.value(2) +
                                                   "-clicked\" target=\"_blank\" style=\"display:"
                                                   "block;position:fixed;inset:0\">open</a>"));
+    } else if (kind == "goto") {
+        reply = response(200, "OK",
+                         page("goto", "<a href=\"" + path.mid(5) +
+                                          "\" style=\"display:block;position:fixed;inset:0\">"
+                                          "go</a>"));
     } else if (kind == "feature") {
         static const QHash<QByteArray, QByteArray> probes = {
             {"notification", "Notification.requestPermission().then(r => report(r));"},
@@ -188,6 +248,70 @@ void LocalHttpServer::answer(QTcpSocket *socket, const QByteArray &request)
                                               "for (let i = 0; i < 64; ++i)"
                                               " window.hold.push(new Array(131072).fill(i));"
                                               "</script>"));
+    } else if (kind == "dialog") {
+        static const QHash<QByteArray, QByteArray> scripts = {
+            {"alert", "alert('Hello');"},
+            {"alerts", "for (let i = 1; i <= 10; ++i) alert(i);"},
+            {"onload", "addEventListener('load', () => alert('Loaded'));"},
+            {"confirm", "document.title = 'confirm ' + confirm('Sure?');"},
+            {"prompt", "document.title = 'prompt ' + prompt('Name?', 'someone');"},
+            {"leave", "addEventListener('beforeunload', e => { e.preventDefault();"
+                      " e.returnValue = 'Leave?'; });"},
+        };
+        // A text field over the whole page, so that a click anywhere lands in it.
+        reply = response(200, "OK",
+                         page(parts.value(3), "<input style=\"position:fixed;inset:0\">"
+                                              "<script>" +
+                                                  scripts.value(parts.value(2)) + "</script>"));
+    } else if (kind == "window") {
+        static const QHash<QByteArray, QByteArray> scripts = {
+            {"print", "print(); document.title = 'printed';"},
+            {"move", "moveTo(0, 0); resizeTo(50, 50); document.title = 'moved';"},
+            {"fullscreen", "document.title = 'asking'; addEventListener('click', () =>"
+                           " document.documentElement.requestFullscreen().then("
+                           "() => document.title = 'granted', () => document.title = 'denied'));"},
+        };
+        reply = response(
+            200, "OK",
+            page(parts.value(3), "<script>" + scripts.value(parts.value(2)) + "</script>"));
+    } else if (kind == "auth") {
+        // Empty credentials are what the engine sends when nobody answers.
+        const bool signedIn = lowerCaseHead.contains("\r\nauthorization: basic ") &&
+                              !lowerCaseHead.contains("\r\nauthorization: basic og==\r\n");
+        reply = signedIn ? response(200, "OK", page(parts.value(2) + "-welcome"))
+                         : response(401, "Unauthorized", page("sign in"),
+                                    "WWW-Authenticate: Basic realm=\"forum\"\r\n");
+    } else if (kind == "busy") {
+        reply = response(200, "OK",
+                         page(parts.value(3), "<script>const end = Date.now() + " + parts.value(2) +
+                                                  "; function stretch() {"
+                                                  " const until = Date.now() + 200;"
+                                                  " while (Date.now() < until) {}"
+                                                  " if (Date.now() < end) setTimeout(stretch);"
+                                                  " else document.title = 'done'; }"
+                                                  " addEventListener('load', stretch);</script>"));
+    } else if (kind == "spin") {
+        const QByteArray spin = "for (;;) {}";
+        reply = response(200, "OK",
+                         page(parts.value(3), parts.value(2) == "loading"
+                                                  ? "<script>" + spin + "</script>"
+                                                  : "<script>addEventListener('load', () => "
+                                                    "setTimeout(() => { " +
+                                                        spin + " }));</script>"));
+    } else if (kind == "modified") {
+        const QByteArray lastModified = "Last-Modified: Mon, 01 Jan 2024 00:00:00 GMT\r\n";
+        reply = lowerCaseHead.contains("\r\nif-modified-since:")
+                    ? response(304, "Not Modified", {}, lastModified)
+                    : response(200, "OK", page(parts.value(2)), lastModified);
+    } else if (kind == "audio") {
+        reply = response(200, "OK",
+                         page(parts.value(2), "<audio id=\"sound\" autoplay loop src=\"/tone\">"
+                                              "</audio><script>sound.onplaying = () =>"
+                                              " document.title = 'playing';"
+                                              " addEventListener('click', () => sound.play());"
+                                              "</script>"));
+    } else if (kind == "tone") {
+        reply = response(200, "OK", tone(), {}, "audio/wav");
     } else {
         reply = response(404, "Not Found", page("not found"));
     }

@@ -2,19 +2,30 @@
 
 #include "browsing/PaneAddress.h"
 #include "browsing/pane/BrowserProfile.h"
+#include "browsing/pane/SignInDialog.h"
 #include "browsing/pane/WebPage.h"
 #include "platform/Failure.h"
 
+#include <QAuthenticator>
+#include <QChildEvent>
 #include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QLibraryInfo>
 #include <QMenu>
+#include <QWebEngineHttpRequest>
 #include <QWebEngineLoadingInfo>
+#include <QWebEngineNavigationRequest>
 
 #include <unistd.h>
 
+using namespace std::chrono_literals;
+
 namespace {
+
+// A navigation that starts this soon after a click or a key in the page is
+// taken for the person's doing, as the engine itself takes user activation.
+constexpr std::chrono::milliseconds personInputLasts = 5s;
 
 // The engine renders in a helper program; without it the pane cannot work,
 // and the engine would abort the whole program on first use.
@@ -37,15 +48,23 @@ bool sandboxRefusesToStart()
     return ::geteuid() == 0 && !disabled;
 }
 
-// The engine's own form of an address, as url() gives it back: "/" for an
-// empty path, no default port, no "." or ".." segments.
+bool isWebAddress(const QUrl &address)
+{
+    return address.scheme() == u"http" || address.scheme() == u"https";
+}
+
+// The engine's own form of an address, as url() gives it back: for web
+// addresses "/" for an empty path, no default port, no "." or ".." segments.
+// Other schemes keep their text: in "data:text/html,a/../b" the slashes are
+// content, not a path.
 QUrl asTheEngineShowsIt(QUrl address)
 {
+    if (!isWebAddress(address))
+        return address;
     address = address.adjusted(QUrl::NormalizePathSegments);
-    const bool web = address.scheme() == u"http" || address.scheme() == u"https";
-    if (web && address.path().isEmpty())
+    if (address.path().isEmpty())
         address.setPath(QStringLiteral("/"));
-    if (address.port() == (address.scheme() == u"https" ? 443 : 80) && web)
+    if (address.port() == (address.scheme() == u"https" ? 443 : 80))
         address.setPort(-1);
     return address;
 }
@@ -63,9 +82,20 @@ BrowserPane::BrowserPane(QWidget *parent) : QWebEngineView(parent)
             "无法创建浏览器：它不能以 root 身份在沙盒开启时运行，请以普通用户启动本程序。\n"
             "Cannot create the browser: it does not run as root with its "
             "sandbox on; start the program as an ordinary user"));
-    setPage(new WebPage(browserProfile(), this));
-    connect(page(), &QWebEnginePage::loadStarted, &m_deadline, &LoadDeadline::loadStarted);
-    connect(page(), &QWebEnginePage::loadFinished, &m_deadline, &LoadDeadline::loadFinished);
+    auto *webPage = new WebPage(browserProfile(), this);
+    setPage(webPage);
+    connect(page(), &QWebEnginePage::loadStarted, this, &BrowserPane::onLoadStarted);
+    connect(page(), &QWebEnginePage::loadFinished, this, &BrowserPane::onLoadFinished);
+    connect(webPage, &WebPage::documentCreated, this, &BrowserPane::onDocumentCreated);
+    connect(webPage, &WebPage::documentLoaded, this, [this] {
+        if (m_document == Document::Created)
+            m_document = Document::Loaded;
+    });
+    connect(page(), &QWebEnginePage::navigationRequested, this,
+            &BrowserPane::onNavigationRequested);
+    connect(page(), &QWebEnginePage::authenticationRequired, this,
+            &BrowserPane::onAuthenticationRequired);
+    connect(page(), &QWebEnginePage::urlChanged, this, &BrowserPane::onUrlChanged);
     // What the page has shown so far stays in view.
     connect(&m_deadline, &LoadDeadline::overrun, this, [this] {
         m_overran = true;
@@ -79,7 +109,9 @@ BrowserPane::BrowserPane(QWidget *parent) : QWebEngineView(parent)
                 else if (info.status() == QWebEngineLoadingInfo::LoadFailedStatus)
                     m_failure = info.errorString();
             });
-    connect(page(), &QWebEnginePage::urlChanged, this, &BrowserPane::onUrlChanged);
+    m_checkAtLimit.setSingleShot(true);
+    connect(&m_checkAtLimit, &QTimer::timeout, this,
+            [this] { m_rendererCheck.check(page(), [] {}); });
 }
 
 BrowserPane::~BrowserPane()
@@ -87,26 +119,149 @@ BrowserPane::~BrowserPane()
     // The page is deleted after this object's members; what it reports while
     // it goes must not reach them.
     page()->disconnect(this);
-    page()->disconnect(&m_deadline);
 }
 
-void BrowserPane::openAddress(const QString &text)
+void BrowserPane::setSoundOn(bool on)
 {
-    const QUrl target = asTheEngineShowsIt(paneAddress(text));
+    page()->setAudioMuted(!on);
+}
+
+void BrowserPane::openAddress(const QString &text, Opener opener)
+{
+    m_target = asTheEngineShowsIt(paneAddress(text));
     // The engine takes another fragment of the page shown for a move within
     // that page: nothing is fetched and no load is reported. Such an address
     // is fetched again once the engine has moved to it.
     const QUrl shown = url();
     const bool sameDocument =
-        target.hasFragment() && target != shown &&
-        target.adjusted(QUrl::RemoveFragment) == shown.adjusted(QUrl::RemoveFragment);
-    m_reloadWhenShown = sameDocument ? target : QUrl();
+        m_target.hasFragment() && m_target != shown &&
+        m_target.adjusted(QUrl::RemoveFragment) == shown.adjusted(QUrl::RemoveFragment);
+    m_reloadWhenShown = sameDocument ? m_target : QUrl();
+    startOpening(opener);
+    // The engine would give the page to the same renderer if it is of the
+    // same site; one that does not answer would never show it.
+    m_rendererCheck.check(page(), [this] { loadTarget(); });
+}
+
+void BrowserPane::startOpening(Opener opener)
+{
+    m_opener = opener;
+    ++m_openings;
+    m_requested.clear();
+    m_left = page()->requestedUrl();
+    m_requestTaken = false;
+    m_document = Document::None;
     m_overran = false;
     m_failure.clear();
     // Counted from the request, so that one the engine takes for no load at
     // all (a "javascript:" address, say) still ends.
+    countFromNow();
+}
+
+void BrowserPane::countFromNow()
+{
     m_deadline.loadStarted();
-    load(target);
+    if (m_deadline.limit() > 0ms)
+        m_checkAtLimit.start(m_deadline.limit());
+}
+
+void BrowserPane::loadTarget()
+{
+    if (m_target.isEmpty())
+        return; // already loaded for an earlier request that waited with this one
+    m_requested = std::exchange(m_target, QUrl());
+    request(m_requested);
+}
+
+void BrowserPane::request(const QUrl &address)
+{
+    QWebEngineHttpRequest request(address);
+    // Asks the server even where the cache holds a copy it takes for fresh
+    // (a page with a Last-Modified date and no other word on caching): an
+    // opening the server never sees keeps nothing in use. What the page
+    // brings along may still come from the cache.
+    if (isWebAddress(address))
+        request.setHeader("Cache-Control", "max-age=0");
+    load(request);
+    takeRequest();
+}
+
+void BrowserPane::takeRequest()
+{
+    // The engine's reports reach us a turn of the event loop late. Those
+    // already on their way were sent before it took up the request, so they
+    // are about the page being left: one that keeps loading itself, say.
+    // From then on the engine is loading the request and reports its end.
+    QMetaObject::invokeMethod(
+        this,
+        [this, opening = m_openings] {
+            if (opening == m_openings)
+                m_requestTaken = true;
+        },
+        Qt::QueuedConnection);
+}
+
+void BrowserPane::onLoadStarted()
+{
+    // A newer load within the opening: the limit counts from now. A load the
+    // page starts after its opening has ended is left to run on its own.
+    if (m_deadline.loading())
+        countFromNow();
+}
+
+void BrowserPane::onLoadFinished()
+{
+    if (m_deadline.loading() && m_requestTaken)
+        m_deadline.loadFinished();
+}
+
+void BrowserPane::onDocumentCreated()
+{
+    if (m_document != Document::Awaited)
+        return;
+    // The engine lets a page's own navigation cancel the one under way: a
+    // page that keeps reloading itself can take the opening's place.
+    if (!m_requested.isEmpty() && m_left != m_requested && page()->requestedUrl() == m_left) {
+        request(m_requested);
+        return;
+    }
+    m_document = Document::Created;
+}
+
+void BrowserPane::onNavigationRequested(QWebEngineNavigationRequest &request)
+{
+    if (!request.isMainFrame())
+        return;
+    using R = QWebEngineNavigationRequest;
+    if (m_deadline.loading()) {
+        if (request.navigationType() == R::TypedNavigation ||
+            request.navigationType() == R::ReloadNavigation) {
+            // The engine has taken up the pane's request (pages' own navigations
+            // come as links, forms and redirects). The first document created
+            // from now on is the opening's, or that of a redirect.
+            m_document = Document::Awaited;
+            return;
+        }
+        if (m_document != Document::Loaded)
+            return; // part of the opening under way
+        // The page has loaded and moves on by itself. The engine reports no
+        // end of its loading when that comes from the page's load handler.
+        m_deadline.loadFinished();
+    }
+    if (!m_sincePersonInput.isValid() || m_sincePersonInput.hasExpired(personInputLasts.count()))
+        return; // the page's own
+    m_sincePersonInput.invalidate();
+    startOpening(Opener::Person);
+    m_document = Document::Awaited;
+    takeRequest();
+}
+
+void BrowserPane::onAuthenticationRequired(const QUrl &address, QAuthenticator *authenticator)
+{
+    // A null authenticator cancels the challenge; the engine then shows the
+    // server's own page for it.
+    if (m_opener != Opener::Person || !askForSignIn(this, address, authenticator))
+        *authenticator = QAuthenticator();
 }
 
 void BrowserPane::contextMenuEvent(QContextMenuEvent *event)
@@ -140,4 +295,27 @@ void BrowserPane::onUrlChanged(const QUrl &shown)
         return;
     m_reloadWhenShown.clear();
     triggerPageAction(QWebEnginePage::Reload);
+}
+
+void BrowserPane::childEvent(QChildEvent *event)
+{
+    // The engine draws the page in a child widget of its own, which it may
+    // replace (after a crash of the renderer, say).
+    if (event->added() && event->child()->isWidgetType())
+        event->child()->installEventFilter(this);
+    QWebEngineView::childEvent(event);
+}
+
+bool BrowserPane::eventFilter(QObject *watched, QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::KeyPress:
+    case QEvent::TouchBegin:
+        m_sincePersonInput.start();
+        break;
+    default:
+        break;
+    }
+    return QWebEngineView::eventFilter(watched, event);
 }

@@ -2,31 +2,58 @@
 
 #include "browsing/LoadDeadline.h"
 #include "browsing/LoadOutcome.h"
+#include "browsing/pane/RendererCheck.h"
 
+#include <QElapsedTimer>
+#include <QTimer>
 #include <QWebEngineView>
 
 #include <chrono>
 
-// The browser pane: opens an address and reports the end of every top-level
-// load exactly once, failed loads and loads given up after the time limit
+class QAuthenticator;
+class QWebEngineNavigationRequest;
+
+// The browser pane: opens an address and reports the end of each opening
+// exactly once, failed loads and loads given up after the time limit
 // included, so that whoever waits for a page never waits for ever.
+//
+// An opening ends when its first load has ended. What the page then loads by
+// itself (reloads, script navigations, refreshes) is its own affair: it is
+// not waited for and ends nothing, and the next opening replaces it. A page
+// that a person opens by clicking in it is an opening of its own.
+//
+// Sign-in challenges are answered only for a person: one who opened the page
+// with openAddress(..., Opener::Person) or by clicking in the pane gets a box
+// for a name and password; for anything else the challenge is cancelled at
+// once, so that a forum never sees a string of failed sign-ins.
+//
+// Each opening goes to the server, at least as a conditional request, even
+// where the engine's cache holds the page. A renderer that stops answering
+// (a script that loops for ever) is ended at the time limit or when the pane
+// moves on, and the pane goes on as after a crash of the renderer.
 class BrowserPane : public QWebEngineView
 {
     Q_OBJECT
 public:
+    enum class Opener { Program, Person };
+
     // Throws Failure when the browser engine cannot be started.
     explicit BrowserPane(QWidget *parent = nullptr);
     ~BrowserPane() override;
 
     // Opens the address for `text` (see paneAddress()). Its load ends, with
     // loadEnded(), even where the engine starts none.
-    void openAddress(const QString &text);
+    void openAddress(const QString &text, Opener opener = Opener::Program);
 
-    // How long a load may take before it is given up; zero for no limit.
+    // How long a load may take before it is given up, and how long after an
+    // opening its renderer must still answer; zero for no limit.
     void setLoadTimeLimit(std::chrono::milliseconds limit) { m_deadline.setLimit(limit); }
 
     // How the load that ended last ended.
     const LoadOutcome &lastOutcome() const { return m_lastOutcome; }
+
+    // Sound is off unless switched on.
+    void setSoundOn(bool on);
 
 signals:
     void loadEnded();
@@ -35,14 +62,37 @@ protected:
     // The engine's menu without what would start a download or show nothing
     // here: saving, page source, the developer tools.
     void contextMenuEvent(QContextMenuEvent *event) override;
+    void childEvent(QChildEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void startOpening(Opener opener);
+    void countFromNow();
+    void loadTarget();
+    void request(const QUrl &address);
+    void takeRequest();
+    void onLoadStarted();
+    void onLoadFinished();
+    void onDocumentCreated();
+    void onNavigationRequested(QWebEngineNavigationRequest &request);
+    void onAuthenticationRequired(const QUrl &address, QAuthenticator *authenticator);
     void onUrlChanged(const QUrl &shown);
     void onLoadEnded();
 
     LoadDeadline m_deadline;
+    RendererCheck m_rendererCheck;
+    QTimer m_checkAtLimit;
+    QUrl m_target; // to be loaded once the renderer has answered
     QUrl m_reloadWhenShown;
+    // The opening under way
+    Opener m_opener = Opener::Program;
+    quint64 m_openings = 0;
+    QUrl m_requested;           // by the pane
+    QUrl m_left;                // the page shown before, as it was requested
+    bool m_requestTaken = true; // by the engine
+    enum class Document { None, Awaited, Created, Loaded } m_document = Document::None;
     bool m_overran = false;
     QString m_failure;
+    QElapsedTimer m_sincePersonInput; // a click or a key in the page
     LoadOutcome m_lastOutcome;
 };

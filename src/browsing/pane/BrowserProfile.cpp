@@ -45,7 +45,7 @@ void switchOffWhatForumsDoNotNeed(QWebEngineSettings *settings)
          {S::JavascriptCanOpenWindows, S::PluginsEnabled, S::PdfViewerEnabled, S::WebGLEnabled,
           S::JavascriptCanAccessClipboard, S::JavascriptCanPaste, S::ScreenCaptureEnabled,
           S::AllowRunningInsecureContent, S::AllowGeolocationOnInsecureOrigins,
-          S::AllowWindowActivationFromJavaScript})
+          S::AllowWindowActivationFromJavaScript, S::FullScreenSupportEnabled})
         settings->setAttribute(attribute, false);
 }
 

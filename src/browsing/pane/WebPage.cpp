@@ -1,7 +1,40 @@
 #include "browsing/pane/WebPage.h"
 
-WebPage::WebPage(QWebEngineProfile *profile, QObject *parent) : QWebEnginePage(profile, parent)
+#include <QCoreApplication>
+#include <QUuid>
+#include <QWebEngineCertificateError>
+#include <QWebEngineFullScreenRequest>
+#include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
+
+namespace {
+
+// The engine asks "leave this page?" (beforeunload) through the confirm()
+// hook, with this text of its own.
+bool isLeavePageQuestion(const QString &message)
 {
+    return message == QCoreApplication::translate("QWebEnginePage",
+                                                  "Are you sure you want to leave this page? "
+                                                  "Changes that you made may not be saved.");
+}
+
+} // namespace
+
+WebPage::WebPage(QWebEngineProfile *profile, QObject *parent)
+    : QWebEnginePage(profile, parent), m_documentReport(QUuid::createUuid().toString())
+{
+    setAudioMuted(true);
+    // In a world of its own: the page's scripts can neither see nor imitate it.
+    QWebEngineScript reporter;
+    reporter.setName(QStringLiteral("document-report"));
+    reporter.setWorldId(QWebEngineScript::ApplicationWorld);
+    reporter.setInjectionPoint(QWebEngineScript::DocumentCreation);
+    reporter.setRunsOnSubFrames(false);
+    reporter.setSourceCode(
+        QStringLiteral("console.debug('%1 created');"
+                       "addEventListener('load', () => console.debug('%1 loaded'));")
+            .arg(m_documentReport));
+    scripts().insert(reporter);
 #if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
     connect(this, &QWebEnginePage::permissionRequested, this,
             [](QWebEnginePermission permission) { permission.deny(); });
@@ -11,9 +44,52 @@ WebPage::WebPage(QWebEngineProfile *profile, QObject *parent) : QWebEnginePage(p
                 setFeaturePermission(origin, feature, PermissionDeniedByUser);
             });
 #endif
+    connect(this, &QWebEnginePage::certificateError, this,
+            [](QWebEngineCertificateError error) { error.rejectCertificate(); });
+    connect(this, &QWebEnginePage::fullScreenRequested, this,
+            [](QWebEngineFullScreenRequest request) { request.reject(); });
+    connect(this, &QWebEnginePage::loadStarted, this, [this] { m_reportedThisLoad = false; });
 }
 
 QWebEnginePage *WebPage::createWindow(WebWindowType)
 {
     return this;
+}
+
+void WebPage::javaScriptAlert(const QUrl &, const QString &)
+{
+    reportDropped(QStringLiteral("alert"));
+}
+
+bool WebPage::javaScriptConfirm(const QUrl &, const QString &message)
+{
+    if (isLeavePageQuestion(message)) {
+        reportDropped(QStringLiteral("leave-page question"));
+        return true;
+    }
+    reportDropped(QStringLiteral("confirm"));
+    return false;
+}
+
+bool WebPage::javaScriptPrompt(const QUrl &, const QString &, const QString &, QString *)
+{
+    reportDropped(QStringLiteral("prompt"));
+    return false;
+}
+
+void WebPage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString &message, int,
+                                       const QString &)
+{
+    if (message == m_documentReport + QStringLiteral(" created"))
+        emit documentCreated();
+    else if (message == m_documentReport + QStringLiteral(" loaded"))
+        emit documentLoaded();
+}
+
+void WebPage::reportDropped(const QString &kind)
+{
+    if (std::exchange(m_reportedThisLoad, true))
+        return;
+    qWarning().noquote() << QCoreApplication::applicationName() + u':'
+                         << "dropped a page's dialog:" << url().toString() + u',' << kind;
 }

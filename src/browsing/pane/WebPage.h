@@ -2,23 +2,43 @@
 
 #include <QWebEnginePage>
 
-// The page shown in the browser pane. Windows that a click in the page opens
-// (target=_blank links, buttons) open in the pane itself; the engine drops
-// those a script opens by itself, such as pop-ups and pop-unders. Requests for
-// the camera, the microphone, the position, notifications and the like are
-// refused: an unattended tool has nobody to ask.
+// The page shown in the browser pane, set for a window that nobody may be
+// watching. Windows that a click in the page opens (target=_blank links,
+// buttons) open in the pane itself; the engine drops those a script opens by
+// itself, such as pop-ups and pop-unders. Requests for the camera, the
+// microphone, the position, notifications, full screen and the like are
+// refused, and so is a certificate the engine does not trust. No question of
+// the page's ever waits for an answer: an alert is dismissed, confirm() and
+// prompt() are answered as Cancel, and "leave this page?" as leave; stderr
+// gets one line about it per page load. The page starts muted.
+//
+// The engine reports the end of its loading, which goes on while the page
+// loads itself again and again; the page also tells when each of its documents
+// is created and has loaded, through a script of its own.
 class WebPage : public QWebEnginePage
 {
     Q_OBJECT
 public:
     explicit WebPage(QWebEngineProfile *profile, QObject *parent = nullptr);
 
+signals:
+    void documentCreated();
+    void documentLoaded(); // its load event has run
+
 protected:
     QWebEnginePage *createWindow(WebWindowType type) override;
+    void javaScriptAlert(const QUrl &securityOrigin, const QString &message) override;
+    bool javaScriptConfirm(const QUrl &securityOrigin, const QString &message) override;
+    bool javaScriptPrompt(const QUrl &securityOrigin, const QString &message,
+                          const QString &defaultValue, QString *result) override;
     // Pages' console messages are theirs: nobody reads them in an unattended
     // tool, and they would fill the terminal it was started from.
-    void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString &, int,
-                                  const QString &) override
-    {
-    }
+    void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString &message, int,
+                                  const QString &) override;
+
+private:
+    void reportDropped(const QString &kind);
+
+    const QString m_documentReport; // what the script of its own writes to the console
+    bool m_reportedThisLoad = false;
 };

@@ -1,8 +1,11 @@
 #include "browsing/pane/BrowserPane.h"
 #include "browsing/pane/SetUpBrowserEngine.h"
 #include "support/LocalHttpServer.h"
+#include "support/ProcessEnded.h"
 
 #include <QApplication>
+#include <QDialog>
+#include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
 #include <QWebEngineSettings>
@@ -33,6 +36,18 @@ private slots:
     void webFeaturesAreDenied_data();
     void webFeaturesAreDenied();
     void dangerousSettingsAreOff();
+    void signInIsAskedOnlyOfAPerson_data();
+    void signInIsAskedOnlyOfAPerson();
+    void loadsThePageStartsItselfEndNothing_data();
+    void loadsThePageStartsItselfEndNothing();
+    void rendererThatDoesNotAnswerIsEnded_data();
+    void rendererThatDoesNotAnswerIsEnded();
+    void busyRendererIsLeftAlone();
+    void eachOpeningReachesTheServer();
+    void soundIsOffUnlessSwitchedOn_data();
+    void soundIsOffUnlessSwitchedOn();
+    void otherSchemesAreHandedOverUnchanged_data();
+    void otherSchemesAreHandedOverUnchanged();
 
 private:
     // Opens `path` and waits for its page-loaded event.
@@ -40,6 +55,14 @@ private:
     {
         m_pane->openAddress(m_server.url(path).toString());
         QTRY_COMPARE_WITH_TIMEOUT(m_loaded->count(), events, 15000);
+    }
+
+    // A click in the middle of the page, once it is drawn.
+    void clickInPage()
+    {
+        QTRY_VERIFY(m_pane->focusProxy());
+        QTest::qWait(200);
+        QTest::mouseClick(m_pane->focusProxy(), Qt::LeftButton, {}, QPoint(300, 200));
     }
 
     LocalHttpServer m_server;
@@ -244,9 +267,162 @@ void TestBrowserPane::dangerousSettingsAreOff()
     for (S::WebAttribute attribute :
          {S::JavascriptCanOpenWindows, S::PluginsEnabled, S::PdfViewerEnabled, S::WebGLEnabled,
           S::JavascriptCanAccessClipboard, S::JavascriptCanPaste, S::ScreenCaptureEnabled,
-          S::AllowRunningInsecureContent})
+          S::AllowRunningInsecureContent, S::FullScreenSupportEnabled})
         QVERIFY2(!settings->testAttribute(attribute), qPrintable(QString::number(attribute)));
     QVERIFY(settings->testAttribute(S::JavascriptEnabled)); // forums need their scripts
+}
+
+void TestBrowserPane::signInIsAskedOnlyOfAPerson_data()
+{
+    // how: "program" and "person" open the address with openAddress(), "click"
+    // follows a link to it in the page.
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<int>("boxes");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("opened by the program") << "program" << 0 << "sign in";
+    QTest::newRow("opened by a person") << "person" << 1 << "x-welcome";
+    QTest::newRow("a link clicked") << "click" << 1 << "x-welcome";
+}
+
+void TestBrowserPane::signInIsAskedOnlyOfAPerson()
+{
+    QFETCH(QString, how);
+    QFETCH(int, boxes);
+    // Fills in whatever sign-in box comes up.
+    int boxesSeen = 0;
+    QTimer answer;
+    connect(&answer, &QTimer::timeout, this, [&] {
+        auto *box = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        if (!box || !box->findChild<QLineEdit *>("user"))
+            return;
+        ++boxesSeen;
+        box->findChild<QLineEdit *>("user")->setText("someone");
+        box->findChild<QLineEdit *>("password")->setText("secret");
+        box->accept();
+    });
+    answer.start(20);
+    // A site of its own: the engine would send the credentials of an earlier
+    // row unasked.
+    LocalHttpServer site;
+    if (how == u"click") {
+        m_pane->openAddress(site.url("/goto/auth/x").toString());
+        QTRY_COMPARE_WITH_TIMEOUT(m_loaded->count(), 1, 15000);
+        clickInPage();
+        QTRY_COMPARE_WITH_TIMEOUT(m_loaded->count(), 2, 15000);
+    } else {
+        m_pane->openAddress(site.url("/auth/x").toString(), how == u"person"
+                                                                ? BrowserPane::Opener::Person
+                                                                : BrowserPane::Opener::Program);
+        QTRY_COMPARE_WITH_TIMEOUT(m_loaded->count(), 1, 15000);
+    }
+    QFETCH(QString, title);
+    QTRY_COMPARE_WITH_TIMEOUT(m_pane->title(), title, 15000);
+    QCOMPARE(boxesSeen, boxes);
+    QList<bool> credentials; // of each request for the page
+    for (const auto &request : site.requests())
+        if (request.path == u"/auth/x")
+            credentials << request.withCredentials;
+    QCOMPARE(credentials, boxes ? (QList<bool>{false, true}) : QList<bool>{false});
+}
+
+void TestBrowserPane::loadsThePageStartsItselfEndNothing_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::newRow("reloads once loaded") << "/reloading/x";
+    QTest::newRow("reloads on a timer") << "/reload/0/x";
+    QTest::newRow("refreshes") << "/refresh/x";
+}
+
+void TestBrowserPane::loadsThePageStartsItselfEndNothing()
+{
+    QFETCH(QString, path);
+    m_pane->setLoadTimeLimit(0ms); // nothing gives the opening up
+    open(path);
+    QTRY_VERIFY_WITH_TIMEOUT(m_server.requestedPaths().count(path) >= 5, 15000);
+    QCOMPARE(m_loaded->count(), 1);
+    open("/page/after", 2); // the next opening ends as soon as its page is loaded
+    QCOMPARE(m_pane->url().path(), QStringLiteral("/page/after"));
+    QTest::qWait(500);
+    QCOMPARE(m_loaded->count(), 2);
+}
+
+void TestBrowserPane::rendererThatDoesNotAnswerIsEnded_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::newRow("loops while loading") << "/spin/loading/x";
+    QTest::newRow("loops once loaded") << "/spin/loaded/x";
+}
+
+void TestBrowserPane::rendererThatDoesNotAnswerIsEnded()
+{
+    QFETCH(QString, path);
+    m_pane->setLoadTimeLimit(2s);
+    qint64 renderer = 0;
+    connect(m_pane.get(), &QWebEngineView::urlChanged, this,
+            [&] { renderer = m_pane->page()->renderProcessPid(); });
+    open(path);
+    QVERIFY(renderer > 0);
+    QTRY_VERIFY_WITH_TIMEOUT(processEnded(renderer), 10000);
+    QCOMPARE(m_loaded->count(), 1);
+    open("/page/after", 2); // the pane goes on, with a renderer that shows it
+    QTRY_COMPARE_WITH_TIMEOUT(m_pane->title(), QStringLiteral("after"), 15000);
+}
+
+void TestBrowserPane::busyRendererIsLeftAlone()
+{
+    // Busy across the limit, but answering between its stretches of work.
+    m_pane->setLoadTimeLimit(1s);
+    open("/busy/4000/x");
+    const qint64 renderer = m_pane->page()->renderProcessPid();
+    QTRY_COMPARE_WITH_TIMEOUT(m_pane->title(), QStringLiteral("done"), 15000);
+    QVERIFY(!processEnded(renderer));
+    QCOMPARE(m_pane->page()->renderProcessPid(), renderer);
+}
+
+void TestBrowserPane::eachOpeningReachesTheServer()
+{
+    // The engine would take the page for fresh for a while after its first
+    // fetch, from its Last-Modified date.
+    for (int i = 1; i <= 5; ++i) {
+        open("/modified/x", 2 * i - 1);
+        open("/page/between", 2 * i);
+    }
+    QCOMPARE(m_server.requestedPaths().count("/modified/x"), 5);
+}
+
+void TestBrowserPane::soundIsOffUnlessSwitchedOn_data()
+{
+    QTest::addColumn<bool>("switchedOn");
+    QTest::newRow("by default") << false;
+    QTest::newRow("switched on") << true;
+}
+
+void TestBrowserPane::soundIsOffUnlessSwitchedOn()
+{
+    QFETCH(bool, switchedOn);
+    if (switchedOn)
+        m_pane->setSoundOn(true);
+    open("/audio/x");
+    clickInPage(); // the engine plays sound only once a person has been at the page
+    QTRY_COMPARE_WITH_TIMEOUT(m_pane->title(), QStringLiteral("playing"), 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(m_pane->page()->recentlyAudible(), 10000); // it is playing
+    QCOMPARE(m_pane->page()->isAudioMuted(), !switchedOn);
+}
+
+void TestBrowserPane::otherSchemesAreHandedOverUnchanged_data()
+{
+    // What looks like a path in them is content.
+    QTest::addColumn<QString>("address");
+    QTest::newRow("data") << "data:text/html,a/../b";
+    QTest::newRow("data with a dot") << "data:text/html,a/./b";
+}
+
+void TestBrowserPane::otherSchemesAreHandedOverUnchanged()
+{
+    QFETCH(QString, address);
+    m_pane->openAddress(address);
+    QTRY_COMPARE_WITH_TIMEOUT(m_loaded->count(), 1, 15000);
+    QCOMPARE(m_pane->url(), QUrl(address));
 }
 
 int main(int argc, char *argv[])

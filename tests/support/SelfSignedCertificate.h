@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QProcess>
+#include <QSslCertificate>
+#include <QSslKey>
+#include <QTemporaryDir>
+
+// A key and a certificate for 127.0.0.1 signed by nobody but itself, made with
+// the openssl command; null when that command is missing or fails.
+struct SelfSignedCertificate
+{
+    QSslKey key;
+    QSslCertificate certificate;
+
+    static SelfSignedCertificate make()
+    {
+        QTemporaryDir dir;
+        QProcess openssl;
+        openssl.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        openssl.start("openssl",
+                      {"req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:P-256",
+                       "-nodes", "-days", "2", "-subj", "/CN=127.0.0.1", "-addext",
+                       "subjectAltName=IP:127.0.0.1", "-keyout", dir.filePath("key.pem"), "-out",
+                       dir.filePath("certificate.pem")});
+        if (!openssl.waitForFinished(30000) || openssl.exitStatus() != QProcess::NormalExit ||
+            openssl.exitCode() != 0)
+            return {QSslKey(), QSslCertificate()};
+        QFile key(dir.filePath("key.pem"));
+        QFile certificate(dir.filePath("certificate.pem"));
+        if (!key.open(QIODevice::ReadOnly) || !certificate.open(QIODevice::ReadOnly))
+            return {QSslKey(), QSslCertificate()};
+        return {QSslKey(&key, QSsl::Ec), QSslCertificate(&certificate)};
+    }
+};

@@ -7,7 +7,7 @@
 
 #include "bench/Figures.h"
 #include "bench/ProcessTree.h"
-#include "browsing/pane/EngineFlags.h"
+#include "browsing/pane/SetUpBrowserEngine.h"
 #include "main/Startup.h"
 #include "support/CyclingWindow.h"
 #include "support/LocalHttpServer.h"
@@ -57,7 +57,6 @@ int main(int argc, char *argv[])
 {
     TemporaryHome home;
     setUpBrowserEngine();
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     prepareApplication();
 

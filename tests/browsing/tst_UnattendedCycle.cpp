@@ -1,3 +1,4 @@
+#include "browsing/RefreshCycle.h"
 #include "browsing/pane/BrowserPane.h"
 #include "browsing/pane/SetUpBrowserEngine.h"
 #include "main/Startup.h"
@@ -159,8 +160,12 @@ void TestUnattendedCycle::hostilePageHoldsNothingUp()
     });
 
     window.start();
-    // The pass and the first entry again.
-    QTRY_VERIFY_WITH_TIMEOUT(loadedWhenAsked.size() >= 3, 30000 + limitMs);
+    // The pass and the first entry again; text typed into the page holds the
+    // next opening for a while, as it would hold it for a person writing.
+    const int typingHoldMs = inPage == u"type"
+                                 ? int(std::chrono::milliseconds(RefreshCycle::typingHold).count())
+                                 : 0;
+    QTRY_VERIFY_WITH_TIMEOUT(loadedWhenAsked.size() >= 3, 30000 + limitMs + typingHoldMs);
     window.stop();
 
     QStringList order;

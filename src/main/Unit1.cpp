@@ -4,7 +4,7 @@
 #include "platform/CodePage.h"
 #include "platform/IntervalTimer.h"
 #include "platform/widgets/ErrorDisplay.h"
-#include "platform/widgets/KeyPressWatch.h"
+#include "platform/widgets/InputWatch.h"
 #include "ui_Unit1.h"
 
 #include <QCloseEvent>
@@ -23,7 +23,7 @@ TForm1::TForm1(QWidget *parent)
     Timer1->setObjectName(QStringLiteral("Timer1"));
     connect(Timer1, &IntervalTimer::timeout, this, &TForm1::Timer1Timer);
     // Typing into the page holds the cycle; keys in the window's own boxes do not.
-    connect(new KeyPressWatch(ui->CWB1), &KeyPressWatch::pressed, this,
+    connect(new InputWatch(ui->CWB1), &InputWatch::keyPressed, this,
             [this] { m_cycle.userTyped(); });
     m_statusCountdown.setInterval(1000);
     connect(&m_statusCountdown, &QTimer::timeout, this, &TForm1::showCycleStatus);

@@ -5,9 +5,9 @@
 #include "browsing/pane/SignInDialog.h"
 #include "browsing/pane/WebPage.h"
 #include "platform/Failure.h"
+#include "platform/widgets/InputWatch.h"
 
 #include <QAuthenticator>
-#include <QChildEvent>
 #include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -96,6 +96,9 @@ BrowserPane::BrowserPane(QWidget *parent) : QWebEngineView(parent)
     connect(page(), &QWebEnginePage::authenticationRequired, this,
             &BrowserPane::onAuthenticationRequired);
     connect(page(), &QWebEnginePage::urlChanged, this, &BrowserPane::onUrlChanged);
+    auto *input = new InputWatch(this);
+    for (auto pressed : {&InputWatch::keyPressed, &InputWatch::buttonPressed})
+        connect(input, pressed, this, [this] { m_sincePersonInput.start(); });
     // What the page has shown so far stays in view.
     connect(&m_deadline, &LoadDeadline::overrun, this, [this] {
         m_overran = true;
@@ -295,27 +298,4 @@ void BrowserPane::onUrlChanged(const QUrl &shown)
         return;
     m_reloadWhenShown.clear();
     triggerPageAction(QWebEnginePage::Reload);
-}
-
-void BrowserPane::childEvent(QChildEvent *event)
-{
-    // The engine draws the page in a child widget of its own, which it may
-    // replace (after a crash of the renderer, say).
-    if (event->added() && event->child()->isWidgetType())
-        event->child()->installEventFilter(this);
-    QWebEngineView::childEvent(event);
-}
-
-bool BrowserPane::eventFilter(QObject *watched, QEvent *event)
-{
-    switch (event->type()) {
-    case QEvent::MouseButtonPress:
-    case QEvent::KeyPress:
-    case QEvent::TouchBegin:
-        m_sincePersonInput.start();
-        break;
-    default:
-        break;
-    }
-    return QWebEngineView::eventFilter(watched, event);
 }

@@ -62,8 +62,6 @@ protected:
     // The engine's menu without what would start a download or show nothing
     // here: saving, page source, the developer tools.
     void contextMenuEvent(QContextMenuEvent *event) override;
-    void childEvent(QChildEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void startOpening(Opener opener);

@@ -117,6 +117,7 @@ int main(int argc, char *argv[])
     int entriesRequested = 0;
     QString lastEntry;
     int outOfOrder = 0;
+    int lateRequests = 0;
     int stalls = 0;
     int renderersKilled = 0;
     int spinningLeft = 0; // renderers of spinning pages still there well after the limit
@@ -150,11 +151,22 @@ int main(int argc, char *argv[])
         // pane asking again where such a page took its request's place.
         if (!entryPaths.contains(path) || path == std::exchange(lastEntry, path))
             return;
-        const QString expected = entryPaths[entriesRequested % entryPaths.size()];
-        if (path != expected) {
+        const qsizetype count = entryPaths.size();
+        const qsizetype position = entriesRequested % count;
+        if (path != entryPaths[position]) {
+            // A navigation the page had started itself (a refresh, a reload)
+            // reaching the server just after the next entry's request.
+            if (path == entryPaths[(position + count - 2) % count]) {
+                ++lateRequests;
+                std::printf("late request of a page already left: %s after entry %d\n",
+                            qPrintable(path), entriesRequested);
+                return;
+            }
             ++outOfOrder;
             std::printf("out of order: entry %d is %s, expected %s\n", entriesRequested,
-                        qPrintable(path), qPrintable(expected));
+                        qPrintable(path), qPrintable(entryPaths[position]));
+            // Counted once: the entries after it are expected to follow it.
+            entriesRequested += int((entryPaths.indexOf(path) - position + count) % count);
         }
         ++entriesRequested;
         lastEntryNs = clock.nsecsElapsed();
@@ -199,6 +211,8 @@ int main(int argc, char *argv[])
     std::printf("loads expected    %d (entries requested)\n", entriesRequested);
     std::printf("stalls            %d\n", stalls);
     std::printf("out of order      %d\n", outOfOrder);
+    std::printf("late requests     %d (of a page already left, the page's own doing)\n",
+                lateRequests);
     std::printf("renderers killed  %d\n", renderersKilled);
     std::printf("spinning left     %d (renderers of spinning pages still there 3 s after the "
                 "limit)\n",

@@ -14,7 +14,8 @@
 
 namespace {
 
-// The most text the list box takes, as it always has.
+// The most text the list box takes: a list file larger than that is refused
+// rather than shown cut short.
 constexpr qint64 listCapacityBytes = 0x7FFFFFFE;
 
 Failure failure(const char *message, const QString &path)

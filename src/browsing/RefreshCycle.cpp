@@ -6,6 +6,9 @@
 namespace {
 constexpr quint32 firstTickMs = 1000;
 constexpr qsizetype usableEntryBytes = 10; // shorter entries end the pass
+// Entries are read in the 8-bit character set, longer ones cut to this many
+// bytes (never inside a character).
+constexpr qsizetype maxEntryBytes = 4096;
 } // namespace
 
 void RefreshCycle::start(const QString &loopTimeText, const QString &listIntervalText)
@@ -52,7 +55,7 @@ void RefreshCycle::pageLoaded()
     if (!m_cycling)
         return;
     const int lineCount = m_host.listLineCount();
-    if (lineCount != m_listIndex && m_host.listLine(m_listIndex).size() >= usableEntryBytes) {
+    if (lineCount != m_listIndex && entryBytes(m_listIndex).size() >= usableEntryBytes) {
         arm(static_cast<quint32>(m_listIntervalMs));
         return;
     }
@@ -74,9 +77,14 @@ void RefreshCycle::arm(quint32 milliseconds)
     m_host.setTimerEnabled(true);
 }
 
+QByteArray RefreshCycle::entryBytes(int index) const
+{
+    return m_codePage.leftBytes(m_codePage.fromUnicode(m_host.listLine(index)), maxEntryBytes);
+}
+
 void RefreshCycle::openListEntry()
 {
-    m_currentAddress = m_codePage.toUnicode(m_host.listLine(m_listIndex));
+    m_currentAddress = m_codePage.toUnicode(entryBytes(m_listIndex));
     m_host.openAddress(m_currentAddress);
     ++m_listIndex;
 }

@@ -24,7 +24,7 @@ public:
     public:
         virtual ~Host() = default;
         virtual int listLineCount() const = 0;
-        virtual QByteArray listLine(int index) const = 0; // 8-bit text, empty past the end
+        virtual QString listLine(int index) const = 0; // a display line, empty past the end
         virtual void openAddress(const QString &address) = 0;
         virtual void setTimerInterval(quint32 milliseconds) = 0;
         virtual void setTimerEnabled(bool enabled) = 0;
@@ -66,6 +66,7 @@ public:
     quint32 chosenPauseMs() const { return m_pauseMs; }
 
 private:
+    QByteArray entryBytes(int index) const;
     void openListEntry();
     void arm(quint32 milliseconds);
 

@@ -192,7 +192,7 @@ int TForm1::listLineCount() const
     return ui->Memo1->lineCount();
 }
 
-QByteArray TForm1::listLine(int index) const
+QString TForm1::listLine(int index) const
 {
     return ui->Memo1->line(index);
 }

@@ -18,7 +18,12 @@ class TForm1;
 
 // The main window. Its controls come from Unit1.ui; each event goes to the
 // handler named after the control and the event, and every handler runs
-// inside the error display.
+// inside the error display. What the controls' names stand for:
+//   Edit1    address box             Button1  Open (打开网址)
+//   Memo1    list box                Button2  Start (开始挂论坛)
+//   Edit2    loop time box           Button3  Stop (停止挂论坛)
+//   Edit3    list interval box       CWB1     browser pane
+//   Timer1   cycle timer             GroupBox1, GroupBox2: the two groups
 class TForm1 : public QWidget, private RefreshCycle::Host
 {
     Q_OBJECT
@@ -64,7 +69,7 @@ private:
     void saveQuietly();
 
     int listLineCount() const override;
-    QByteArray listLine(int index) const override;
+    QString listLine(int index) const override;
     void openAddress(const QString &address) override;
     void setTimerInterval(quint32 milliseconds) override;
     void setTimerEnabled(bool enabled) override;

@@ -7,6 +7,7 @@
 #include "support/LocalHttpServer.h"
 #include "support/LockHolder.h"
 #include "support/MessageBoxCatcher.h"
+#include "support/WindowDriver.h"
 
 #include <QClipboard>
 #include <QDir>
@@ -124,7 +125,7 @@ private slots:
     void anEditedCopyAsksBeforeReplacingTheOthersList();
 
 private:
-    WrappedTextEdit *memo(TForm1 &form) { return form.findChild<WrappedTextEdit *>("Memo1"); }
+    static WrappedTextEdit *memo(const TForm1 &form) { return WindowDriver(form).listBox(); }
     // The window, shown, over a list file holding `content` ("ordinary"), the
     // same file being written by another program at start ("unread"), or a
     // directory where the list belongs ("directory"). Null if that failed.

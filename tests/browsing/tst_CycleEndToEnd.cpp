@@ -3,12 +3,10 @@
 #include "main/Unit1.h"
 #include "support/LocalHttpServer.h"
 #include "support/MessageBoxCatcher.h"
+#include "support/WindowDriver.h"
 
 #include <QDir>
 #include <QLabel>
-#include <QLineEdit>
-#include <QPlainTextEdit>
-#include <QPushButton>
 #include <QTest>
 
 // Start walks a real list in the real browser pane; the server's log shows
@@ -35,7 +33,7 @@ private:
                                                 const QString &listInterval);
     static QString statusOf(const TForm1 &form)
     {
-        return form.findChild<QLabel *>("statusLine")->text();
+        return WindowDriver(form).statusLine()->text();
     }
 };
 
@@ -49,10 +47,10 @@ std::unique_ptr<TForm1> TestCycleEndToEnd::startCycling(const LocalHttpServer &s
     QStringList list;
     for (const QString &path : paths)
         list << server.url(path).toString();
-    form->findChild<QPlainTextEdit *>("Memo1")->setPlainText(list.join(u'\n'));
-    form->findChild<QLineEdit *>("Edit2")->setText(loopTime);
-    form->findChild<QLineEdit *>("Edit3")->setText(listInterval);
-    form->findChild<QPushButton *>("Button2")->click();
+    const WindowDriver window(*form);
+    window.setList(list);
+    window.setPauses(loopTime, listInterval);
+    window.start();
     return form;
 }
 
@@ -83,10 +81,10 @@ void TestCycleEndToEnd::walksTheListWithItsPauses()
         "short",
         server.url("/page/never").toString(),
     };
-    form.findChild<QPlainTextEdit *>("Memo1")->setPlainText(list.join(u'\n'));
-    form.findChild<QLineEdit *>("Edit2")->setText("2"); // loop time
-    form.findChild<QLineEdit *>("Edit3")->setText("1"); // list interval
-    form.findChild<QPushButton *>("Button2")->click();
+    const WindowDriver window(form);
+    window.setList(list);
+    window.setPauses("2", "1");
+    window.start();
 
     // Two passes: first, framed (and its frames), closed port, last; then again.
     auto pagesOpened = [&server] {
@@ -99,7 +97,7 @@ void TestCycleEndToEnd::walksTheListWithItsPauses()
     const QStringList expected = {"/page/first",    "/frames/framed", "/page/last", "/page/first",
                                   "/frames/framed", "/page/last",     "/page/first"};
     QTRY_VERIFY_WITH_TIMEOUT(pagesOpened().size() >= expected.size(), 60000);
-    form.findChild<QPushButton *>("Button3")->click();
+    window.stop();
     QCOMPARE(pagesOpened().mid(0, expected.size()), expected);
 
     // The pauses, never shorter than asked: 1 s between entries (twice across
@@ -131,9 +129,9 @@ void TestCycleEndToEnd::goesOnWhileAnErrorBoxIsOpen()
     QVERIFY(QDir().mkdir(listFile)); // the save at close fails
     TForm1 form;
     form.show();
-    QStringList list = {server.url("/page/a").toString(), server.url("/page/b").toString()};
-    form.findChild<QPlainTextEdit *>("Memo1")->setPlainText(list.join(u'\n'));
-    form.findChild<QPushButton *>("Button2")->click();
+    const WindowDriver window(form);
+    window.setList({server.url("/page/a").toString(), server.url("/page/b").toString()});
+    window.start();
     QTRY_VERIFY_WITH_TIMEOUT(!server.requests().isEmpty(), 15000);
 
     MessageBoxCatcher catcher(QMessageBox::Ok, 5000);
@@ -142,7 +140,7 @@ void TestCycleEndToEnd::goesOnWhileAnErrorBoxIsOpen()
     QDir().rmdir(listFile);
     QCOMPARE(catcher.seen.size(), 1);
     QVERIFY2(server.requests().size() >= before + 2, "no page opened while the box was open");
-    form.findChild<QPushButton *>("Button3")->click();
+    window.stop();
 }
 
 using Phase = RefreshCycle::Phase;
@@ -182,7 +180,7 @@ void TestCycleEndToEnd::stopStopsAtEveryMoment()
     if (requestsBeforeStop > 0 && phaseBeforeStop == Phase::Waiting)
         QVERIFY2(statusOf(*form).contains(QStringLiteral("上次：载入完成")),
                  qPrintable(statusOf(*form)));
-    form->findChild<QPushButton *>("Button3")->click();
+    WindowDriver(*form).stop();
     QVERIFY2(statusOf(*form).startsWith(QStringLiteral("已停止")), qPrintable(statusOf(*form)));
     // Longer than any pause or load of the list: nothing more is asked for.
     QTest::qWait(4000);
@@ -194,8 +192,8 @@ void TestCycleEndToEnd::typingInThePageHoldsTheCycle_data()
 {
     QTest::addColumn<QString>("typedInto");
     QTest::addColumn<bool>("held");
-    QTest::newRow("the page") << "CWB1" << true;
-    QTest::newRow("the address box") << "Edit1" << false;
+    QTest::newRow("the page") << "pane" << true;
+    QTest::newRow("the address box") << "address box" << false;
 }
 
 void TestCycleEndToEnd::typingInThePageHoldsTheCycle()
@@ -207,7 +205,9 @@ void TestCycleEndToEnd::typingInThePageHoldsTheCycle()
     QTRY_VERIFY_WITH_TIMEOUT(
         server.requests().size() == 1 && form->cycle().phase() == Phase::Waiting, 15000);
     // Real key events, to whatever widget takes them.
-    auto *target = form->findChild<QWidget *>(typedInto);
+    const WindowDriver window(*form);
+    QWidget *target = typedInto == u"pane" ? static_cast<QWidget *>(window.pane())
+                                           : window.addressBox();
     if (target->focusProxy())
         target = target->focusProxy();
     QTest::keyClicks(target, "reply");
@@ -219,7 +219,7 @@ void TestCycleEndToEnd::typingInThePageHoldsTheCycle()
         QVERIFY2(statusOf(*form).startsWith(QStringLiteral("正在输入")),
                  qPrintable(statusOf(*form)));
     }
-    form->findChild<QPushButton *>("Button3")->click();
+    window.stop();
 }
 
 QTEST_MAIN(TestCycleEndToEnd)

@@ -6,9 +6,9 @@
 
 namespace {
 
-const QByteArray u0 = "http://127.0.0.1/a";
-const QByteArray u1 = "http://127.0.0.1/b";
-const QByteArray u2 = "http://127.0.0.1/c";
+const char *const u0 = "http://127.0.0.1/a";
+const char *const u1 = "http://127.0.0.1/b";
+const char *const u2 = "http://127.0.0.1/c";
 
 } // namespace
 
@@ -23,7 +23,7 @@ private slots:
     void reportsWhatItDoes();
 };
 
-using Entries = QList<QByteArray>;
+using Entries = QList<QByteArray>; // as the GBK code page writes them
 using Countdowns = QList<quint32>;
 
 void TestRefreshCycle::events_data()
@@ -85,6 +85,16 @@ void TestRefreshCycle::events_data()
         << "1"
         << "STLT" << QStringList{a, QStringLiteral("网址网址网")} << Countdowns{1000, 1000} << 2
         << true << false;
+    QTest::newRow("long entries are cut at 4,096 bytes")
+        << Entries{u0, QByteArray(5000, 'b')} << "3"
+        << "1"
+        << "STLT" << QStringList{a, QString(4096, u'b')} << Countdowns{1000, 1000} << 2 << true
+        << false;
+    QTest::newRow("and never inside a character")
+        << Entries{u0, QByteArray(4095, 'c') + "\xCD\xF8"} << "3"
+        << "1"
+        << "STLT" << QStringList{a, QString(4095, u'c')} << Countdowns{1000, 1000} << 2 << true
+        << false;
     QTest::newRow("stop during a pause: nothing more is opened")
         << Entries{u0, u1, u2} << "60"
         << "5"
@@ -179,8 +189,9 @@ void TestRefreshCycle::events()
     QFETCH(QString, events);
 
     FakeCycleHost host;
-    host.entries = entries;
     const CodePage gbk("GBK");
+    for (const QByteArray &entry : entries)
+        host.entries << gbk.toUnicode(entry);
     std::chrono::steady_clock::time_point now;
     RefreshCycle cycle(host, gbk, [&now] { return now; });
     for (QChar event : events) {

@@ -5,6 +5,7 @@
 #include "platform/widgets/ErrorDisplay.h"
 #include "support/LocalHttpServer.h"
 #include "support/MessageBoxCatcher.h"
+#include "support/WindowDriver.h"
 
 #include <QLineEdit>
 #include <QMenu>
@@ -73,7 +74,7 @@ void TestTranslations::paneMenuIsChineseAndOffersOnlyWhatWorks()
     TForm1 form;
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
-    auto *pane = form.findChild<BrowserPane *>("CWB1");
+    BrowserPane *pane = WindowDriver(form).pane();
     QSignalSpy loaded(pane, &BrowserPane::loadEnded);
     pane->openAddress(server.url("/page/first").toString());
     QTRY_COMPARE_WITH_TIMEOUT(loaded.count(), 1, 15000);

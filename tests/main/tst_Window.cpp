@@ -4,9 +4,11 @@
 #include "main/Startup.h"
 #include "main/Unit1.h"
 #include "platform/IntervalTimer.h"
+#include "platform/widgets/WrappedTextEdit.h"
 #include "support/IntervalTimerTestSeam.h"
 #include "support/LocalHttpServer.h"
 #include "support/MessageBoxCatcher.h"
+#include "support/WindowDriver.h"
 
 #include <QDir>
 #include <QFontDatabase>
@@ -50,13 +52,7 @@ private slots:
     void failedStartUpShowsItsErrorAndEnds();
 
 private:
-    template <typename T> T *control(const char *name)
-    {
-        auto *widget = m_form->findChild<T *>(QLatin1String(name));
-        if (!widget)
-            qFatal("no control %s", name);
-        return widget;
-    }
+    WindowDriver window() const { return WindowDriver(*m_form); }
 
     LocalHttpServer m_server;
     std::unique_ptr<QLockFile> m_otherCopysProfile;
@@ -169,12 +165,12 @@ void TestWindow::windowSettings()
         QCOMPARE(QApplication::windowIcon().pixmap(size).size(), size);
     for (auto *button : m_form->findChildren<QPushButton *>())
         QVERIFY(!button->isDefault() && !button->autoDefault());
-    auto *memo = control<QPlainTextEdit>("Memo1");
+    auto *memo = window().listBox();
     QVERIFY(memo->tabChangesFocus());
     QCOMPARE(memo->lineWrapMode(), QPlainTextEdit::WidgetWidth);
     QCOMPARE(memo->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
     QCOMPARE(memo->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
-    auto *timer = m_form->findChild<IntervalTimer *>("Timer1");
+    auto *timer = window().timer();
     QVERIFY(timer);
     QVERIFY(!timer->enabled());
     QCOMPARE(timer->interval(), 1000u);
@@ -182,7 +178,7 @@ void TestWindow::windowSettings()
 
 void TestWindow::secondCopyGetsAProfileOfItsOwn()
 {
-    const QWebEngineProfile *profile = control<BrowserPane>("CWB1")->page()->profile();
+    const QWebEngineProfile *profile = window().pane()->page()->profile();
     QVERIFY(!profile->isOffTheRecord());
     // The same name whatever the executable is called, so renaming it keeps the logins.
     QCOMPARE(profile->storageName(), QStringLiteral("forumkeeper-2"));
@@ -194,7 +190,7 @@ void TestWindow::secondCopyGetsAProfileOfItsOwn()
 
 void TestWindow::startsWithAddressSelected()
 {
-    auto *edit = control<QLineEdit>("Edit1");
+    auto *edit = window().addressBox();
     QCOMPARE(QApplication::focusWidget(), edit);
     QCOMPARE(edit->selectedText(), QStringLiteral("http://www."));
 }
@@ -213,7 +209,7 @@ void TestWindow::tabCycle()
             QCOMPARE(edit->selectedText(), edit->text());
     }
     // From the browser pane the chain goes back to the address box.
-    auto *pane = control<QWidget>("CWB1");
+    auto *pane = window().pane();
     QWidget *next = pane->nextInFocusChain();
     while (next->parentWidget() == pane || !(next->focusPolicy() & Qt::TabFocus))
         next = next->nextInFocusChain();
@@ -222,7 +218,7 @@ void TestWindow::tabCycle()
 
 void TestWindow::clickSelectsNothing()
 {
-    auto *edit = control<QLineEdit>("Edit2");
+    auto *edit = window().loopTimeBox();
     QTest::mouseClick(edit, Qt::LeftButton);
     QCOMPARE(QApplication::focusWidget(), edit);
     QVERIFY(edit->selectedText().isEmpty());
@@ -230,9 +226,9 @@ void TestWindow::clickSelectsNothing()
 
 void TestWindow::enterInAddressBoxOpensNothing()
 {
-    auto *edit = control<QLineEdit>("Edit1");
+    auto *edit = window().addressBox();
     edit->setText(m_server.url("/page/enter").toString());
-    QSignalSpy loaded(control<BrowserPane>("CWB1"), &BrowserPane::loadEnded);
+    QSignalSpy loaded(window().pane(), &BrowserPane::loadEnded);
     QTest::keyClick(edit, Qt::Key_Return);
     QTest::keyClick(edit, Qt::Key_Enter, Qt::KeypadModifier);
     QTest::qWait(500);
@@ -253,10 +249,10 @@ void TestWindow::openByKey()
 {
     QFETCH(int, key);
     QFETCH(int, modifiers);
-    control<QLineEdit>("Edit1")->setText(m_server.url("/page/by-key").toString());
-    auto *button = control<QPushButton>("Button1");
+    window().addressBox()->setText(m_server.url("/page/by-key").toString());
+    auto *button = window().openButton();
     button->setFocus(Qt::TabFocusReason);
-    QSignalSpy loaded(control<BrowserPane>("CWB1"), &BrowserPane::loadEnded);
+    QSignalSpy loaded(window().pane(), &BrowserPane::loadEnded);
     QTest::keyClick(button, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
     QTRY_COMPARE_WITH_TIMEOUT(loaded.count(), 1, 15000);
     QCOMPARE(m_server.requestedPaths(), QStringList{"/page/by-key"});
@@ -289,9 +285,9 @@ void TestWindow::pageLoadedForEveryLoad()
 {
     QFETCH(QString, address);
     QFETCH(QString, requested);
-    control<QLineEdit>("Edit1")->setText(address);
-    QSignalSpy loaded(control<BrowserPane>("CWB1"), &BrowserPane::loadEnded);
-    control<QPushButton>("Button1")->click();
+    window().addressBox()->setText(address);
+    QSignalSpy loaded(window().pane(), &BrowserPane::loadEnded);
+    window().openButton()->click();
     QTRY_COMPARE_WITH_TIMEOUT(loaded.count(), 1, 15000);
     QCOMPARE(m_server.requestedPaths(),
              requested.isEmpty() ? QStringList() : QStringList{requested});
@@ -301,8 +297,8 @@ void TestWindow::pageLoadedForEveryLoad()
 
 void TestWindow::destroyedWhileCyclingAndLoading()
 {
-    control<QPlainTextEdit>("Memo1")->setPlainText(m_server.url("/slow/3000/a").toString());
-    control<QPushButton>("Button2")->click();
+    window().listBox()->setPlainText(m_server.url("/slow/3000/a").toString());
+    window().startButton()->click();
     QTRY_COMPARE_WITH_TIMEOUT(m_server.requests().size(), 1, 15000);
     m_form.reset(); // the page still loading is torn down with the window
     // Past the page's own delay: nothing of the window lives on to open more.
@@ -315,12 +311,12 @@ void TestWindow::destroyedWhileCyclingAndLoading()
 void TestWindow::resizeKeepsGroupHeights()
 {
     m_form->resize(900, 700);
-    QTRY_COMPARE(control<QWidget>("CWB1")->geometry(), QRect(0, 137, 900, 545));
-    QCOMPARE(control<QWidget>("GroupBox1")->geometry(), QRect(0, 0, 900, 41));
-    QCOMPARE(control<QWidget>("GroupBox2")->geometry(), QRect(0, 41, 900, 96));
+    QTRY_COMPARE(window().pane()->geometry(), QRect(0, 137, 900, 545));
+    QCOMPARE(window().addressGroup()->geometry(), QRect(0, 0, 900, 41));
+    QCOMPARE(window().listGroup()->geometry(), QRect(0, 41, 900, 96));
     m_form->resize(500, 300);
-    QTRY_COMPARE(control<QWidget>("CWB1")->geometry(), QRect(0, 137, 500, 145));
-    QCOMPARE(control<QWidget>("Button3")->geometry(), QRect(592, 64, 81, 25)); // cut off, not moved
+    QTRY_COMPARE(window().pane()->geometry(), QRect(0, 137, 500, 145));
+    QCOMPARE(window().stopButton()->geometry(), QRect(592, 64, 81, 25)); // cut off, not moved
 }
 
 void TestWindow::handlerErrorIsShownInTheErrorBox()
@@ -332,7 +328,7 @@ void TestWindow::handlerErrorIsShownInTheErrorBox()
     QVERIFY(QTest::qWaitForWindowActive(&other));
     IntervalTimerTestSeam::setCountdownLimit(0);
     MessageBoxCatcher catcher;
-    control<QPushButton>("Button2")->click();
+    window().startButton()->click();
     QTRY_COMPARE(catcher.seen.size(), 1);
     QCOMPARE(catcher.seen[0].title, QStringLiteral("tst_window"));
     QCOMPARE(catcher.seen[0].text, QStringLiteral("Not enough timers available."));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "main/Unit1.h"
+#include "support/WindowDriver.h"
 
 class BrowserPane;
 class LocalHttpServer;
@@ -14,7 +15,11 @@ public:
     CyclingWindow(const LocalHttpServer &server, const QStringList &paths,
                   const QString &pauseSeconds);
 
-    BrowserPane *pane() const;
-    void start();
-    void stop();
+    const WindowDriver &driver() const { return m_driver; }
+    BrowserPane *pane() const { return m_driver.pane(); }
+    void start() { m_driver.start(); }
+    void stop() { m_driver.stop(); }
+
+private:
+    WindowDriver m_driver{*this};
 };

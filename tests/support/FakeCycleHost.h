@@ -6,14 +6,14 @@
 #include <QList>
 #include <QStringList>
 
-// The window as the cycle sees it: a list of 8-bit entries, a browser that
+// The window as the cycle sees it: a list of display lines, a browser that
 // records what it was asked to open, and a timer that records its settings
 // and each countdown they start (a new countdown only when the timer is
 // switched on, or its interval changes while it is on).
 class FakeCycleHost : public RefreshCycle::Host
 {
 public:
-    QList<QByteArray> entries;
+    QStringList entries;
     QStringList opened;
     quint32 interval = 1000;
     bool enabled = false;
@@ -21,7 +21,7 @@ public:
     bool refuseTimers = false;
 
     int listLineCount() const override { return static_cast<int>(entries.size()); }
-    QByteArray listLine(int index) const override { return entries.value(index); }
+    QString listLine(int index) const override { return entries.value(index); }
     void openAddress(const QString &address) override { opened << address; }
     void setTimerInterval(quint32 milliseconds) override
     {

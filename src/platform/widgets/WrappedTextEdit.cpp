@@ -1,6 +1,5 @@
 #include "platform/widgets/WrappedTextEdit.h"
 
-#include "platform/CodePage.h"
 
 #include <QElapsedTimer>
 #include <QKeyEvent>
@@ -57,13 +56,11 @@ int WrappedTextEdit::lineCount()
     return document()->lastBlock().text().isEmpty() ? lines - 1 : lines;
 }
 
-QByteArray WrappedTextEdit::line(int index)
+QString WrappedTextEdit::line(int index)
 {
-    constexpr qsizetype maxLineBytes = 4096;
     finishTakingIn();
     updateLineGeometry();
-    const CodePage &codePage = CodePage::ofLocale();
-    return codePage.leftBytes(codePage.fromUnicode(m_lines.text(index)), maxLineBytes);
+    return m_lines.text(index);
 }
 
 QString WrappedTextEdit::text() const

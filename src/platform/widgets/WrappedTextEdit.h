@@ -28,9 +28,8 @@ public:
 
     // Display lines, less one empty last line, so an empty box has none.
     int lineCount();
-    // Display line `index` in the 8-bit character set, at most 4,096 bytes;
-    // empty for an index outside the list.
-    QByteArray line(int index);
+    // Display line `index`; empty for an index outside the list.
+    QString line(int index);
 
     QString text() const;
     void setText(const QString &text);

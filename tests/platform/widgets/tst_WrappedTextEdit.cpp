@@ -30,8 +30,8 @@ void compareWithEditor(WrappedTextEdit &memo)
     const QStringList expected = editorDisplayLines(memo);
     QCOMPARE(memo.lineCount(), expected.size());
     for (int i = 0; i < expected.size(); i += std::max<qsizetype>(1, expected.size() / 300))
-        QCOMPARE(memo.line(i), expected[i].toUtf8());
-    QCOMPARE(memo.line(expected.size() - 1), expected.last().toUtf8());
+        QCOMPARE(memo.line(i), expected[i]);
+    QCOMPARE(memo.line(expected.size() - 1), expected.last());
 }
 
 QString longList(int lines)
@@ -81,7 +81,7 @@ private slots:
     void countsShortLists();
     void longListMatchesTheEditorsOwnWrapping();
     void followsResizeAndEdits();
-    void lineIsCutAt4096Bytes();
+    void longLineIsHandedBackWhole();
     void linesNearTheWidthMatchTheEditor_data();
     void linesNearTheWidthMatchTheEditor();
     void followsLayoutChange_data();
@@ -121,8 +121,8 @@ void TestWrappedTextEdit::countsShortLists()
     memo.show();
     memo.setText(text);
     QTEST(memo.lineCount(), "count");
-    QCOMPARE(memo.line(memo.lineCount()), QByteArray()); // at the end: empty text
-    QCOMPARE(memo.line(-1), QByteArray());
+    QCOMPARE(memo.line(memo.lineCount()), QString()); // at the end: empty text
+    QCOMPARE(memo.line(-1), QString());
 }
 
 void TestWrappedTextEdit::longListMatchesTheEditorsOwnWrapping()
@@ -156,16 +156,15 @@ void TestWrappedTextEdit::followsResizeAndEdits()
     compareWithEditor(memo);
 }
 
-void TestWrappedTextEdit::lineIsCutAt4096Bytes()
+void TestWrappedTextEdit::longLineIsHandedBackWhole()
 {
     WrappedTextEdit memo;
     memo.resize(200000, 73);
     memo.show();
-    memo.setText(QString(3000, u'a') + QString(1000, QChar(0x7F51))); // 3000 + 3 x 1000 bytes
+    const QString text = QString(3000, u'a') + QString(1000, QChar(0x7F51));
+    memo.setText(text);
     QCOMPARE(memo.lineCount(), 1);
-    const QByteArray line = memo.line(0);
-    QCOMPARE(line.size(), 4095); // 4096 would split a character
-    QVERIFY(line.endsWith(QStringLiteral("网").toUtf8()));
+    QCOMPARE(memo.line(0), text); // what the list's entries may hold is the cycle's business
 }
 
 void TestWrappedTextEdit::linesNearTheWidthMatchTheEditor_data()

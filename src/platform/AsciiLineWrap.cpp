@@ -5,6 +5,7 @@
 #include <QTextBoundaryFinder>
 #include <QTextLayout>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -95,84 +96,90 @@ float AsciiLineWrap::width(QStringView text)
     return widest;
 }
 
-int AsciiLineWrap::lineCount(const QString &text, qreal lineWidth)
+void AsciiLineWrap::findBreaks(const QString &text)
 {
-    if (!measure(text))
-        return 0;
     m_breaks.clear();
     QTextBoundaryFinder finder(QTextBoundaryFinder::Line, text);
     for (qsizetype at = finder.toNextBoundary(); at > 0; at = finder.toNextBoundary())
         m_breaks.push_back(at);
-    const qsizetype size = text.size();
-    if (m_breaks.empty() || m_breaks.back() != size)
-        m_breaks.push_back(size);
+    if (m_breaks.empty() || m_breaks.back() != text.size())
+        m_breaks.push_back(text.size());
+}
 
-    enum Fit { No, Yes, Unsure };
-    const auto compare = [lineWidth](double width) {
-        return width + rounding < lineWidth ? Yes : width - rounding > lineWidth ? No : Unsure;
-    };
-    const auto overhang = [&](qsizetype end) {
-        return m_overhangs[text[end - 1].unicode() - first];
-    };
-    // Whether the characters up to `end`, `width` wide, may go on the line.
-    // The layout weighs the last glyph's overhang only where the font's
-    // declared greatest overhang could make the line too wide; hinted glyphs
-    // can reach further than declared.
-    const auto fits = [&](double width, qsizetype end) {
-        const Fit bare = compare(width);
-        const Fit withOverhang = compare(width + overhang(end));
-        if (bare == withOverhang)
-            return bare;
-        switch (compare(width + m_declaredOverhang)) {
-        case Yes:
-            return bare;
-        case No:
-            return withOverhang;
-        default:
-            return Unsure;
+AsciiLineWrap::Fit AsciiLineWrap::compare(double width, qreal lineWidth)
+{
+    return width + rounding < lineWidth ? Yes : width - rounding > lineWidth ? No : Unsure;
+}
+
+// The layout weighs the last glyph's overhang only where the font's declared
+// greatest overhang could make the line too wide; hinted glyphs can reach
+// further than declared.
+AsciiLineWrap::Fit AsciiLineWrap::fits(QStringView text, double width, qsizetype end,
+                                       qreal lineWidth) const
+{
+    const Fit bare = compare(width, lineWidth);
+    const Fit withOverhang = compare(width + overhang(text, end), lineWidth);
+    if (bare == withOverhang)
+        return bare;
+    switch (compare(width + m_declaredOverhang, lineWidth)) {
+    case Yes:
+        return bare;
+    case No:
+        return withOverhang;
+    default:
+        return Unsure;
+    }
+}
+
+qsizetype AsciiLineWrap::fillLine(QStringView text, qsizetype start, qreal lineWidth) const
+{
+    auto nextBreak = std::upper_bound(m_breaks.cbegin(), m_breaks.cend(), start);
+    // The first word always goes in, then words while they fit.
+    double width = 0, lineTextWidth = 0;
+    qsizetype at = start, end = start;
+    for (auto candidate = nextBreak; candidate != m_breaks.cend(); ++candidate) {
+        for (; at < *candidate; ++at)
+            width += m_widths[at];
+        if (end > start) {
+            const Fit fit = fits(text, width, *candidate, lineWidth);
+            if (fit == Unsure)
+                return unsure;
+            if (fit == No)
+                break;
         }
-    };
+        end = *candidate;
+        lineTextWidth = width;
+    }
+    // A line too wide with its overhang, as a first word too wide for the
+    // line leaves it, is laid out again breaking anywhere: it takes
+    // characters while they fit, the first always.
+    const Fit whole = compare(lineTextWidth + overhang(text, end), lineWidth);
+    if (whole == Unsure)
+        return unsure;
+    if (whole == Yes)
+        return end;
+    width = m_widths[start];
+    for (end = start + 1; end < text.size(); ++end) {
+        const Fit fit = fits(text, width + m_widths[end], end + 1, lineWidth);
+        if (fit == Unsure)
+            return unsure;
+        if (fit == No)
+            break;
+        width += m_widths[end];
+    }
+    return end;
+}
+
+int AsciiLineWrap::lineCount(const QString &text, qreal lineWidth)
+{
+    if (!measure(text))
+        return 0;
+    findBreaks(text);
     int lines = 0;
-    qsizetype start = 0;
-    auto nextBreak = m_breaks.cbegin();
-    while (start < size) {
-        ++lines;
-        while (*nextBreak <= start)
-            ++nextBreak;
-        // The first word always goes in, then words while they fit.
-        double width = 0, lineTextWidth = 0;
-        qsizetype at = start, end = start;
-        for (auto candidate = nextBreak; candidate != m_breaks.cend(); ++candidate) {
-            for (; at < *candidate; ++at)
-                width += m_widths[at];
-            if (end > start) {
-                const Fit fit = fits(width, *candidate);
-                if (fit == Unsure)
-                    return 0;
-                if (fit == No)
-                    break;
-            }
-            end = *candidate;
-            lineTextWidth = width;
-        }
-        // A line too wide with its overhang, as a first word too wide for
-        // the line leaves it, is laid out again breaking anywhere: it takes
-        // characters while they fit, the first always.
-        const Fit whole = compare(lineTextWidth + overhang(end));
-        if (whole == Unsure)
+    for (qsizetype start = 0; start < text.size(); ++lines) {
+        start = fillLine(text, start, lineWidth);
+        if (start == unsure)
             return 0;
-        if (whole == No) {
-            width = m_widths[start];
-            for (end = start + 1; end < size; ++end) {
-                const Fit fit = fits(width + m_widths[end], end + 1);
-                if (fit == Unsure)
-                    return 0;
-                if (fit == No)
-                    break;
-                width += m_widths[end];
-            }
-        }
-        start = end;
     }
     return lines;
 }

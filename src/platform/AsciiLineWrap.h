@@ -44,8 +44,22 @@ private:
     static constexpr char16_t first = u'!', last = u'~';
     static constexpr int characters = last - first + 1;
 
+    enum Fit { No, Yes, Unsure };
+    static constexpr qsizetype unsure = -1;
+
     float kerning(char16_t left, char16_t right);
     bool measure(QStringView text);
+    // m_breaks from Qt's line-break rules, ending with the end of the text.
+    void findBreaks(const QString &text);
+    static Fit compare(double width, qreal lineWidth);
+    float overhang(QStringView text, qsizetype end) const
+    {
+        return m_overhangs[text[end - 1].unicode() - first];
+    }
+    // Whether the measured characters before `end`, `width` wide, may go on a line.
+    Fit fits(QStringView text, double width, qsizetype end, qreal lineWidth) const;
+    // Where the display line that starts at `start` ends, or `unsure`.
+    qsizetype fillLine(QStringView text, qsizetype start, qreal lineWidth) const;
 
     QFont m_font;
     bool m_usable = false;        // letter or word spacing and capitals are the layout's alone

@@ -1,3 +1,4 @@
+#include "browsing/pane/BrowserPane.h"
 #include "browsing/pane/SetUpBrowserEngine.h"
 #include "main/Startup.h"
 #include "main/Unit1.h"
@@ -7,6 +8,7 @@
 
 #include <QDir>
 #include <QLabel>
+#include <QLineEdit>
 #include <QTest>
 
 // Start walks a real list in the real browser pane; the server's log shows

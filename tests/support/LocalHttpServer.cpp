@@ -9,7 +9,9 @@
 #include <QTcpSocket>
 #include <QTimer>
 
+#include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -51,6 +53,295 @@ QByteArray tone()
     for (int i = 0; i < rate; ++i)
         out << quint8(128 + 100 * std::sin(2 * M_PI * 440 * i / rate));
     return wav;
+}
+
+// A request as the routes see it: the path's parts after the route's name,
+// and what a page needs to go on to the next page of a chain.
+struct Asked
+{
+    QTcpSocket *socket;
+    QByteArray path;
+    QList<QByteArray> parts; // "", route, ...
+    QByteArray lowerCaseHead;
+    QByteArray chainScript;
+    QString fileRoot;
+
+    QByteArray arg(int i) const { return parts.value(i + 2); }
+};
+
+// What to send and when; none where the route deals with the socket itself.
+struct Reply
+{
+    QByteArray bytes;
+    int delayMs = 0;
+};
+using Answer = std::optional<Reply>;
+
+Reply ok(const QByteArray &body)
+{
+    return {response(200, "OK", body)};
+}
+
+Answer file(const Asked &asked)
+{
+    // Within the folder; links out of it are followed, as Debian links
+    // shared scripts into documentation.
+    const QString root = QDir::cleanPath(asked.fileRoot);
+    const QFileInfo info(QDir::cleanPath(root + u'/' + QString::fromUtf8(asked.path.mid(6))));
+    QFile content(info.filePath());
+    if (asked.fileRoot.isEmpty() || !info.filePath().startsWith(root + u'/') ||
+        !content.open(QIODevice::ReadOnly))
+        return Reply{response(404, "Not Found", page("not found"))};
+    static const QHash<QString, QByteArray> types = {{"html", "text/html; charset=utf-8"},
+                                                     {"css", "text/css"},
+                                                     {"js", "text/javascript"},
+                                                     {"png", "image/png"},
+                                                     {"svg", "image/svg+xml"},
+                                                     {"gif", "image/gif"},
+                                                     {"jpg", "image/jpeg"},
+                                                     {"ico", "image/x-icon"}};
+    QByteArray body = content.readAll();
+    if (info.suffix() == u"html")
+        body.append(asked.chainScript);
+    return Reply{
+        response(200, "OK", body, {}, types.value(info.suffix(), "application/octet-stream"))};
+}
+
+Answer hungElement(const Asked &asked)
+{
+    const QByteArray what = asked.arg(0);
+    const QByteArray hanging = "/hang/" + what;
+    const QByteArray element = what == "image"    ? "<img src=\"" + hanging + "\">"
+                               : what == "script" ? "<script src=\"" + hanging + "\"></script>"
+                               : what == "style"
+                                   ? "<link rel=\"stylesheet\" href=\"" + hanging + "\">"
+                                   : "<iframe src=\"" + hanging + "\"></iframe>";
+    return ok(page(asked.arg(1), element));
+}
+
+Answer feature(const Asked &asked)
+{
+    static const QHash<QByteArray, QByteArray> probes = {
+        {"notification", "Notification.requestPermission().then(r => report(r));"},
+        {"webassembly", "report(typeof WebAssembly == 'undefined' ? 'denied' : 'granted');"},
+    };
+    return ok(page("asking", "<script>function report(r) { document.title = r; }" +
+                                 probes.value(asked.arg(0)) + "</script>"));
+}
+
+Answer redirect(const Asked &asked)
+{
+    const int left = asked.arg(0).toInt();
+    const QByteArray next = left > 1
+                                ? "/redirect/" + QByteArray::number(left - 1) + '/' + asked.arg(1)
+                                : "/page/" + asked.arg(1);
+    return Reply{response(302, "Found", {}, "Location: " + next + "\r\n")};
+}
+
+Answer dialog(const Asked &asked)
+{
+    static const QHash<QByteArray, QByteArray> scripts = {
+        {"alert", "alert('Hello');"},
+        {"alerts", "for (let i = 1; i <= 10; ++i) alert(i);"},
+        {"onload", "addEventListener('load', () => alert('Loaded'));"},
+        {"confirm", "document.title = 'confirm ' + confirm('Sure?');"},
+        {"prompt", "document.title = 'prompt ' + prompt('Name?', 'someone');"},
+        {"leave", "addEventListener('beforeunload', e => { e.preventDefault();"
+                  " e.returnValue = 'Leave?'; });"},
+    };
+    // A text field over the whole page, so that a click anywhere lands in it.
+    return ok(page(asked.arg(1), "<input style=\"position:fixed;inset:0\"><script>" +
+                                     scripts.value(asked.arg(0)) + "</script>"));
+}
+
+Answer windowRequest(const Asked &asked)
+{
+    static const QHash<QByteArray, QByteArray> scripts = {
+        {"print", "print(); document.title = 'printed';"},
+        {"move", "moveTo(0, 0); resizeTo(50, 50); document.title = 'moved';"},
+        {"fullscreen", "document.title = 'asking'; addEventListener('click', () =>"
+                       " document.documentElement.requestFullscreen().then("
+                       "() => document.title = 'granted', () => document.title = 'denied'));"},
+    };
+    return ok(page(asked.arg(1), "<script>" + scripts.value(asked.arg(0)) + "</script>"));
+}
+
+Answer signIn(const Asked &asked)
+{
+    // Empty credentials are what the engine sends when nobody answers.
+    const bool signedIn = asked.lowerCaseHead.contains("\r\nauthorization: basic ") &&
+                          !asked.lowerCaseHead.contains("\r\nauthorization: basic og==\r\n");
+    if (signedIn)
+        return ok(page(asked.arg(0) + "-welcome"));
+    return Reply{response(401, "Unauthorized", page("sign in"),
+                          "WWW-Authenticate: Basic realm=\"forum\"\r\n")};
+}
+
+Answer busy(const Asked &asked)
+{
+    return ok(page(asked.arg(1), "<script>const end = Date.now() + " + asked.arg(0) +
+                                     "; function stretch() {"
+                                     " const until = Date.now() + 200;"
+                                     " while (Date.now() < until) {}"
+                                     " if (Date.now() < end) setTimeout(stretch);"
+                                     " else document.title = 'done'; }"
+                                     " addEventListener('load', stretch);</script>"));
+}
+
+Answer spin(const Asked &asked)
+{
+    const QByteArray loop = "for (;;) {}";
+    return ok(
+        page(asked.arg(1), asked.arg(0) == "loading"
+                               ? "<script>" + loop + "</script>"
+                               : "<script>addEventListener('load', () => setTimeout(() => { " +
+                                     loop + " }));</script>"));
+}
+
+Answer modified(const Asked &asked)
+{
+    const QByteArray lastModified = "Last-Modified: Mon, 01 Jan 2024 00:00:00 GMT\r\n";
+    if (asked.lowerCaseHead.contains("\r\nif-modified-since:"))
+        return Reply{response(304, "Not Modified", {}, lastModified)};
+    return Reply{response(200, "OK", page(asked.arg(0)), lastModified)};
+}
+
+Answer trickle(const Asked &asked)
+{
+    QTcpSocket *socket = asked.socket;
+    socket->write("HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nContent-Length: 100000000"
+                  "\r\n\r\n<!DOCTYPE html><html><body><p>trickle</p>");
+    auto *drip = new QTimer(socket);
+    QObject::connect(drip, &QTimer::timeout, socket, [socket] { socket->write(" "); });
+    drip->start(500);
+    return std::nullopt;
+}
+
+Answer cutShort(const Asked &asked)
+{
+    asked.socket->write("HTTP/1.1 200 OK\r\nContent-Length: 1000\r\n\r\n<html><body>cut");
+    asked.socket->flush();
+    asked.socket->abort();
+    return std::nullopt;
+}
+
+struct Route
+{
+    const char *name;
+    const char *serves; // what a path of the route gets, for the reader of the table
+    Answer (*answer)(const Asked &);
+};
+
+// The first part of the path picks the route.
+const Route routes[] = {
+    {"page", "/page/<name>: a small page",
+     [](const Asked &a) -> Answer { return ok(page(a.arg(0), a.chainScript)); }},
+    {"slow", "/slow/<ms>/<name>: the same page after <ms> milliseconds",
+     [](const Asked &a) -> Answer {
+         return Reply{response(200, "OK", page(a.arg(1))), a.arg(0).toInt()};
+     }},
+    {"status", "/status/<code>: an error page with that status (404, 500, ...)",
+     [](const Asked &a) -> Answer {
+         return Reply{response(a.arg(0).toInt(), "Error", page("error " + a.arg(0)))};
+     }},
+    {"image", "/image/<ms>/<name>: a page whose image comes <ms> milliseconds late",
+     [](const Asked &a) -> Answer {
+         return ok(page(a.arg(1), "<img src=\"/slow/" + a.arg(0) + "/image\">"));
+     }},
+    {"popup", "/popup/<name>: a page that opens /page/<name>-popped in a new window",
+     [](const Asked &a) -> Answer {
+         return ok(page(a.arg(0), "<script>window.open('/page/" + a.arg(0) +
+                                      "-popped', '_blank');</script>"));
+     }},
+    {"frames", "/frames/<name>: a page with two frames, /page/<name>-left and -right",
+     [](const Asked &a) -> Answer {
+         return ok(page(a.arg(0), "<iframe src=\"/page/" + a.arg(0) +
+                                      "-left\"></iframe><iframe src=\"/page/" + a.arg(0) +
+                                      "-right\"></iframe>"));
+     }},
+    {"close", "/close/<name>: a connection closed in the middle of the response", cutShort},
+    {"redirect", "/redirect/<n>/<name>: a chain of n redirects ending at /page/<name>", redirect},
+    {"reload", "/reload/<ms>/<name>: a page that reloads itself every <ms> milliseconds",
+     [](const Asked &a) -> Answer {
+         return ok(page(a.arg(1),
+                        "<script>setTimeout(() => location.reload(), " + a.arg(0) + ");</script>"));
+     }},
+    {"reloading", "/reloading/<name>: a page that reloads itself as soon as it has loaded",
+     [](const Asked &a) -> Answer {
+         return ok(page(a.arg(0), "<script>onload = () => location.reload();</script>"));
+     }},
+    {"refresh", "/refresh/<name>: a page that asks to be fetched again at once (Refresh: 0)",
+     [](const Asked &a) -> Answer {
+         return Reply{response(200, "OK", page(a.arg(0)), "Refresh: 0\r\n")};
+     }},
+    {"memory", "/memory/<name>: a page whose script holds about 64 MB",
+     [](const Asked &a) -> Answer {
+         return ok(page(a.arg(0), "<script>window.hold = [];"
+                                  "for (let i = 0; i < 64; ++i)"
+                                  " window.hold.push(new Array(131072).fill(i));</script>"));
+     }},
+    {"hang", "/hang/<name>: a connection that is taken and never answered",
+     [](const Asked &) -> Answer { return std::nullopt; }},
+    {"trickle", "/trickle/<name>: a page that arrives a byte every half second, for ever", trickle},
+    {"hung", "/hung/<kind>/<name>: a page whose image, script, style or frame hangs", hungElement},
+    {"link", "/link/<name>: a page that is one big target=_blank link to /page/<name>-clicked",
+     [](const Asked &a) -> Answer {
+         return ok(page(a.arg(0), "<a href=\"/page/" + a.arg(0) +
+                                      "-clicked\" target=\"_blank\" style=\"display:"
+                                      "block;position:fixed;inset:0\">open</a>"));
+     }},
+    {"goto", "/goto/<path>: a page that is one big link to <path>",
+     [](const Asked &a) -> Answer {
+         return ok(page("goto", "<a href=\"" + a.path.mid(5) +
+                                    "\" style=\"display:block;position:fixed;inset:0\">go</a>"));
+     }},
+    {"file", "/file/<path>: a file under the folder given to setFileRoot()", file},
+    {"feature",
+     "/feature/<name>: a page whose title tells whether it got a web feature: notification or "
+     "webassembly",
+     feature},
+    {"dialog",
+     "/dialog/<kind>/<name>: a page that asks a question as it loads: alert, alerts (ten in a "
+     "row), onload (an alert once loaded), confirm and prompt (the answer goes to the title), "
+     "leave (asks before it is left); each is a text field over the whole page",
+     dialog},
+    {"window",
+     "/window/<kind>/<name>: a page that asks for more than its pane: print, move (moves and "
+     "resizes its window), fullscreen (on a click; the title tells whether it was granted)",
+     windowRequest},
+    {"auth",
+     "/auth/<name>: 401 with a Basic sign-in challenge; with credentials that are not empty, "
+     "/page/<name>-welcome",
+     signIn},
+    {"busy",
+     "/busy/<ms>/<name>: a page whose script keeps its renderer busy for <ms> once loaded, in "
+     "stretches of 200 ms; then its title turns \"done\"",
+     busy},
+    {"spin",
+     "/spin/<when>/<name>: a page whose script loops for ever while \"loading\" or once "
+     "\"loaded\"",
+     spin},
+    {"modified",
+     "/modified/<name>: a page with a Last-Modified date and no caching headers; 304 Not "
+     "Modified to a conditional request",
+     modified},
+    {"audio", "/audio/<name>: a page that plays a tone in a loop; its title turns \"playing\"",
+     [](const Asked &a) -> Answer {
+         return ok(page(a.arg(0), "<audio id=\"sound\" autoplay loop src=\"/tone\"></audio>"
+                                  "<script>sound.onplaying = () => document.title = 'playing';"
+                                  " addEventListener('click', () => sound.play());</script>"));
+     }},
+    {"tone", "/tone: the tone, a WAV file",
+     [](const Asked &) -> Answer { return Reply{response(200, "OK", tone(), {}, "audio/wav")}; }},
+};
+
+// Not found, with the routes there are, for whoever wrote a path wrong.
+Reply unknownRoute()
+{
+    QByteArray list = "<ul>";
+    for (const Route &route : routes)
+        list += "<li>" + QString::fromUtf8(route.serves).toHtmlEscaped().toUtf8() + "</li>";
+    return Reply{response(404, "Not Found", page("not found", list + "</ul>"))};
 }
 
 } // namespace
@@ -119,14 +410,6 @@ void LocalHttpServer::answer(QTcpSocket *socket, const QByteArray &request,
     const QByteArray path =
         request.left(request.indexOf('?') < 0 ? request.size() : request.indexOf('?'));
     const QByteArray query = request.mid(path.size() + 1);
-    // The script that walks the chain on, for a page asked for as part of one.
-    QByteArray chainScript;
-    if (query.startsWith("chain=") && !m_chain.isEmpty()) {
-        const int next = (query.mid(6).toInt() + 1) % int(m_chain.size());
-        chainScript = "<script>addEventListener('load', () => setTimeout(() => location = '" +
-                      m_chain[next].toUtf8() + "?chain=" + QByteArray::number(next) + "', " +
-                      QByteArray::number(m_chainPauseMs) + "));</script>";
-    }
     if (path == "/favicon.ico") {
         socket->write(response(404, "Not Found", {}));
         socket->disconnectFromHost();
@@ -137,186 +420,22 @@ void LocalHttpServer::answer(QTcpSocket *socket, const QByteArray &request,
                            lowerCaseHead.contains("\r\nauthorization:")});
     emit requested(QString::fromUtf8(path));
 
-    const QList<QByteArray> parts = path.split('/'); // "", kind, ...
-    const QByteArray kind = parts.value(1);
-    QByteArray reply;
-    int delayMs = 0;
-    if (kind == "page") {
-        reply = response(200, "OK", page(parts.value(2), chainScript));
-    } else if (kind == "file") {
-        // Within the folder; links out of it are followed, as Debian links
-        // shared scripts into documentation.
-        const QString root = QDir::cleanPath(m_fileRoot);
-        const QFileInfo file(QDir::cleanPath(root + u'/' + QString::fromUtf8(path.mid(6))));
-        QFile content(file.filePath());
-        if (m_fileRoot.isEmpty() || !file.filePath().startsWith(root + u'/') ||
-            !content.open(QIODevice::ReadOnly)) {
-            reply = response(404, "Not Found", page("not found"));
-        } else {
-            static const QHash<QString, QByteArray> types = {{"html", "text/html; charset=utf-8"},
-                                                             {"css", "text/css"},
-                                                             {"js", "text/javascript"},
-                                                             {"png", "image/png"},
-                                                             {"svg", "image/svg+xml"},
-                                                             {"gif", "image/gif"},
-                                                             {"jpg", "image/jpeg"},
-                                                             {"ico", "image/x-icon"}};
-            QByteArray body = content.readAll();
-            if (file.suffix() == u"html")
-                body.append(chainScript);
-            reply = response(200, "OK", body, {},
-                             types.value(file.suffix(), "application/octet-stream"));
-        }
-    } else if (kind == "slow") {
-        delayMs = parts.value(2).toInt();
-        reply = response(200, "OK", page(parts.value(3)));
-    } else if (kind == "status") {
-        reply = response(parts.value(2).toInt(), "Error", page("error " + parts.value(2)));
-    } else if (kind == "frames") {
-        const QByteArray name = parts.value(2);
-        reply = response(200, "OK",
-                         page(name, "<iframe src=\"/page/" + name +
-                                        "-left\"></iframe>"
-                                        "<iframe src=\"/page/" +
-                                        name + "-right\"></iframe>"));
-    } else if (kind == "reload") {
-        reply = response(200, "OK",
-                         page(parts.value(3), "<script>setTimeout(() => location.reload(), " +
-                                                  parts.value(2) + ");</script>"));
-    } else if (kind == "reloading") {
-        reply = response(
-            200, "OK", page(parts.value(2), "<script>onload = () => location.reload();</script>"));
-    } else if (kind == "refresh") {
-        reply = response(200, "OK", page(parts.value(2)), "Refresh: 0\r\n");
-    } else if (kind == "popup") {
-        reply = response(200, "OK",
-                         page(parts.value(2), "<script>window.open('/page/" + parts.value(2) +
-                                                  "-popped', '_blank');</script>"));
-    } else if (kind == "image") {
-        reply = response(200, "OK",
-                         page(parts.value(3), "<img src=\"/slow/" + parts.value(2) + "/image\">"));
-    } else if (kind == "hang") {
-        return; // the socket stays open, unanswered, until the client gives up
-    } else if (kind == "trickle") {
-        socket->write("HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nContent-Length: 100000000"
-                      "\r\n\r\n<!DOCTYPE html><html><body><p>trickle</p>");
-        auto *drip = new QTimer(socket);
-        connect(drip, &QTimer::timeout, socket, [socket] { socket->write(" "); });
-        drip->start(500);
-        return;
-    } else if (kind == "hung") {
-        const QByteArray what = parts.value(2);
-        const QByteArray hanging = "/hang/" + what;
-        const QByteArray element = what == "image"    ? "<img src=\"" + hanging + "\">"
-                                   : what == "script" ? "<script src=\"" + hanging + "\"></script>"
-                                   : what == "style"
-                                       ? "<link rel=\"stylesheet\" href=\"" + hanging + "\">"
-                                       : "<iframe src=\"" + hanging + "\"></iframe>";
-        reply = response(200, "OK", page(parts.value(3), element));
-    } else if (kind == "link") {
-        reply = response(200, "OK",
-                         page(parts.value(2), "<a href=\"/page/" + parts.value(2) +
-                                                  "-clicked\" target=\"_blank\" style=\"display:"
-                                                  "block;position:fixed;inset:0\">open</a>"));
-    } else if (kind == "goto") {
-        reply = response(200, "OK",
-                         page("goto", "<a href=\"" + path.mid(5) +
-                                          "\" style=\"display:block;position:fixed;inset:0\">"
-                                          "go</a>"));
-    } else if (kind == "feature") {
-        static const QHash<QByteArray, QByteArray> probes = {
-            {"notification", "Notification.requestPermission().then(r => report(r));"},
-            {"webassembly", "report(typeof WebAssembly == 'undefined' ? 'denied' : 'granted');"},
-        };
-        reply = response(200, "OK",
-                         page("asking", "<script>function report(r) { document.title = r; }" +
-                                            probes.value(parts.value(2)) + "</script>"));
-    } else if (kind == "close") {
-        socket->write("HTTP/1.1 200 OK\r\nContent-Length: 1000\r\n\r\n<html><body>cut");
-        socket->flush();
-        socket->abort();
-        return;
-    } else if (kind == "redirect") {
-        const int left = parts.value(2).toInt();
-        const QByteArray next =
-            left > 1 ? "/redirect/" + QByteArray::number(left - 1) + '/' + parts.value(3)
-                     : "/page/" + parts.value(3);
-        reply = response(302, "Found", {}, "Location: " + next + "\r\n");
-    } else if (kind == "memory") {
-        reply = response(200, "OK",
-                         page(parts.value(2), "<script>window.hold = [];"
-                                              "for (let i = 0; i < 64; ++i)"
-                                              " window.hold.push(new Array(131072).fill(i));"
-                                              "</script>"));
-    } else if (kind == "dialog") {
-        static const QHash<QByteArray, QByteArray> scripts = {
-            {"alert", "alert('Hello');"},
-            {"alerts", "for (let i = 1; i <= 10; ++i) alert(i);"},
-            {"onload", "addEventListener('load', () => alert('Loaded'));"},
-            {"confirm", "document.title = 'confirm ' + confirm('Sure?');"},
-            {"prompt", "document.title = 'prompt ' + prompt('Name?', 'someone');"},
-            {"leave", "addEventListener('beforeunload', e => { e.preventDefault();"
-                      " e.returnValue = 'Leave?'; });"},
-        };
-        // A text field over the whole page, so that a click anywhere lands in it.
-        reply = response(200, "OK",
-                         page(parts.value(3), "<input style=\"position:fixed;inset:0\">"
-                                              "<script>" +
-                                                  scripts.value(parts.value(2)) + "</script>"));
-    } else if (kind == "window") {
-        static const QHash<QByteArray, QByteArray> scripts = {
-            {"print", "print(); document.title = 'printed';"},
-            {"move", "moveTo(0, 0); resizeTo(50, 50); document.title = 'moved';"},
-            {"fullscreen", "document.title = 'asking'; addEventListener('click', () =>"
-                           " document.documentElement.requestFullscreen().then("
-                           "() => document.title = 'granted', () => document.title = 'denied'));"},
-        };
-        reply = response(
-            200, "OK",
-            page(parts.value(3), "<script>" + scripts.value(parts.value(2)) + "</script>"));
-    } else if (kind == "auth") {
-        // Empty credentials are what the engine sends when nobody answers.
-        const bool signedIn = lowerCaseHead.contains("\r\nauthorization: basic ") &&
-                              !lowerCaseHead.contains("\r\nauthorization: basic og==\r\n");
-        reply = signedIn ? response(200, "OK", page(parts.value(2) + "-welcome"))
-                         : response(401, "Unauthorized", page("sign in"),
-                                    "WWW-Authenticate: Basic realm=\"forum\"\r\n");
-    } else if (kind == "busy") {
-        reply = response(200, "OK",
-                         page(parts.value(3), "<script>const end = Date.now() + " + parts.value(2) +
-                                                  "; function stretch() {"
-                                                  " const until = Date.now() + 200;"
-                                                  " while (Date.now() < until) {}"
-                                                  " if (Date.now() < end) setTimeout(stretch);"
-                                                  " else document.title = 'done'; }"
-                                                  " addEventListener('load', stretch);</script>"));
-    } else if (kind == "spin") {
-        const QByteArray spin = "for (;;) {}";
-        reply = response(200, "OK",
-                         page(parts.value(3), parts.value(2) == "loading"
-                                                  ? "<script>" + spin + "</script>"
-                                                  : "<script>addEventListener('load', () => "
-                                                    "setTimeout(() => { " +
-                                                        spin + " }));</script>"));
-    } else if (kind == "modified") {
-        const QByteArray lastModified = "Last-Modified: Mon, 01 Jan 2024 00:00:00 GMT\r\n";
-        reply = lowerCaseHead.contains("\r\nif-modified-since:")
-                    ? response(304, "Not Modified", {}, lastModified)
-                    : response(200, "OK", page(parts.value(2)), lastModified);
-    } else if (kind == "audio") {
-        reply = response(200, "OK",
-                         page(parts.value(2), "<audio id=\"sound\" autoplay loop src=\"/tone\">"
-                                              "</audio><script>sound.onplaying = () =>"
-                                              " document.title = 'playing';"
-                                              " addEventListener('click', () => sound.play());"
-                                              "</script>"));
-    } else if (kind == "tone") {
-        reply = response(200, "OK", tone(), {}, "audio/wav");
-    } else {
-        reply = response(404, "Not Found", page("not found"));
+    Asked asked{socket, path, path.split('/'), lowerCaseHead, {}, m_fileRoot};
+    // The script that walks the chain on, for a page asked for as part of one.
+    if (query.startsWith("chain=") && !m_chain.isEmpty()) {
+        const int next = (query.mid(6).toInt() + 1) % int(m_chain.size());
+        asked.chainScript = "<script>addEventListener('load', () => setTimeout(() => location = '" +
+                            m_chain[next].toUtf8() + "?chain=" + QByteArray::number(next) + "', " +
+                            QByteArray::number(m_chainPauseMs) + "));</script>";
     }
-    QTimer::singleShot(delayMs, socket, [socket, reply] {
-        socket->write(reply);
+    const QByteArray name = asked.parts.value(1);
+    const auto route = std::find_if(std::begin(routes), std::end(routes),
+                                    [&name](const Route &r) { return name == r.name; });
+    const Answer answer = route == std::end(routes) ? unknownRoute() : route->answer(asked);
+    if (!answer)
+        return; // the route has the socket
+    QTimer::singleShot(answer->delayMs, socket, [socket, bytes = answer->bytes] {
+        socket->write(bytes);
         socket->disconnectFromHost();
     });
 }

@@ -24,7 +24,9 @@ packages=(
     qt6-base-dev qt6-base-dev-tools qt6-webengine-dev qt6-webengine-dev-tools
     "$svg_plugins" libgl-dev
     qt6-translations-l10n # Qt's own texts in the user's language
+    qt6-wayland          # the window on a desktop with Wayland alone
     xvfb xauth           # a virtual display where there is no real one
+    weston               # the tests' Wayland compositor
     fonts-wqy-microhei   # the Chinese captions
     fonts-dejavu-core fonts-urw-base35 # fonts the line-wrap tests measure
     locales              # the tests make a GBK locale

@@ -14,7 +14,7 @@ function(forumkeeper_test_environment name)
     set_property(GLOBAL APPEND PROPERTY FORUMKEEPER_TESTS ${name})
 endfunction()
 
-# forumkeeper_test(<name> LABEL <unit|engine> TIMEOUT <s> LIBRARIES <libs...> SOURCES <files...>)
+# forumkeeper_test(<name> LABEL <unit|engine|wayland> TIMEOUT <s> LIBRARIES <libs...> SOURCES <files...>)
 # A run that skips anything shows as skipped (see tests/RunQtTest.sh).
 function(forumkeeper_test name)
     cmake_parse_arguments(PARSE_ARGV 1 test "" "LABEL;TIMEOUT" "LIBRARIES;SOURCES")

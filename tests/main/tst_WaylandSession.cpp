@@ -84,7 +84,9 @@ struct ClientProgram
 
     ~ClientProgram()
     {
-        process.kill();
+        process.terminate(); // its engine processes end with it
+        if (!process.waitForFinished(15000))
+            process.kill();
         process.waitForFinished();
     }
 };

@@ -19,13 +19,15 @@ struct Compositor
 
     bool start(const QString &weston)
     {
-        process.setProcessChannelMode(QProcess::ForwardedChannels);
+        // What it and its own clients say (no cursor theme in a bare system)
+        // is nothing to the test; its socket shows that it serves.
+        process.setStandardOutputFile(QProcess::nullDevice());
+        process.setStandardErrorFile(QProcess::nullDevice());
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert("XDG_RUNTIME_DIR", runtime.path());
         process.setProcessEnvironment(environment);
         process.start(weston, {"--backend=headless-backend.so", "--use-pixman",
-                               QStringLiteral("--socket=%1").arg(socket),
-                               "--log=" + runtime.filePath("weston.log")});
+                               QStringLiteral("--socket=%1").arg(socket)});
         if (!process.waitForStarted())
             return false;
         return QTest::qWaitFor([this] { return QFile::exists(runtime.filePath(socket)); }, 20000);

@@ -10,9 +10,10 @@
 #include "main/CommandLine.h"
 #include "main/Startup.h"
 #include "main/Unit1.h"
+#include "platform/widgets/WrappedTextEdit.h"
+#include "support/WindowDriver.h"
 
 #include <QApplication>
-#include <QPlainTextEdit>
 #include <QTest>
 #include <QTimer>
 
@@ -30,7 +31,7 @@ void act(TForm1 &form, const QString &action, const QString &text)
 {
     say(QApplication::activeWindow() ? "active window: yes" : "active window: none");
     if (action == u"type") {
-        auto *list = form.findChild<QPlainTextEdit *>(QStringLiteral("Memo1"));
+        WrappedTextEdit *list = WindowDriver(form).listBox();
         QTest::keyClick(list, Qt::Key_End, Qt::ControlModifier);
         QTest::keyClick(list, Qt::Key_Return);
         QTest::keyClicks(list, text);

@@ -2,8 +2,9 @@
 
 QString applicationTitle(const QString &executablePath)
 {
-    // Paths longer than this are cut before the rule applies, as the title has
-    // always been read back from a 255-character buffer.
+    // Paths longer than this are cut before the rule applies: the title is
+    // read back from a 255-character buffer, so a long path gives the same
+    // title on every platform the program runs on.
     constexpr int maxPathLength = 255;
     const QString path = executablePath.left(maxPathLength);
     QString name = path.mid(path.lastIndexOf(u'/') + 1);

@@ -32,6 +32,7 @@ packages=(
     locales              # the tests make a GBK locale
     desktop-file-utils appstream # the tests validate the menu entry and metainfo
     openssl              # the tests make a certificate nobody vouches for
+    chromium             # the --engine chromium tests run it headless
 )
 if [ "$preset" = package ]; then
     # dpkg-shlibdeps finds the package's Depends; the package's test checks

@@ -22,6 +22,11 @@ QString listFileLocation(const QString &executablePath)
     // with their groups, ACLs and a read-only mount.
     if (besideInfo.exists() || ::access(QFile::encodeName(besideInfo.path()), W_OK) == 0)
         return beside;
+    return userDataFolder() + QStringLiteral("/my.ini");
+}
+
+QString userDataFolder()
+{
     return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
-           QStringLiteral("/forumkeeper/my.ini");
+           QStringLiteral("/forumkeeper");
 }

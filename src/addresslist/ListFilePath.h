@@ -15,3 +15,7 @@ QString listFilePath(const QString &executablePath, QChar separator = QDir::sepa
 // $XDG_DATA_HOME/forumkeeper/my.ini; that file and its folder are made by the
 // first save.
 QString listFileLocation(const QString &executablePath);
+
+// The user's own folder of the program's data, $XDG_DATA_HOME/forumkeeper;
+// it may not exist yet.
+QString userDataFolder();

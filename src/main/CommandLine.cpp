@@ -92,7 +92,16 @@ CommandLine readCommandLine(const QStringList &arguments)
         QStringLiteral("sound"),
         QStringLiteral("允许网页发出声音；不加时静音。Let pages play sound; without it they are "
                        "muted."));
-    parser.addOptions({start, loadTimeout, loopTime, listInterval, sound});
+    const QCommandLineOption engine(
+        QStringLiteral("engine"),
+        QStringLiteral(
+            "显示网页的浏览器：embedded（内置，默认）或 chromium（Debian 的 Chromium，"
+            "在它自己的窗口里；以 root 运行时设 QTWEBENGINE_DISABLE_SANDBOX=1 才关闭它的沙盒）。"
+            "What shows the pages: embedded (the default) or chromium (Debian's Chromium, in "
+            "a window of its own; its sandbox goes off only with QTWEBENGINE_DISABLE_SANDBOX=1 "
+            "set, as root needs)."),
+        QStringLiteral("name"), QStringLiteral("embedded"));
+    parser.addOptions({start, loadTimeout, loopTime, listInterval, sound, engine});
 
     if (!parser.parse(ownArguments(arguments)))
         return error(QStringLiteral("命令行有误：%1").arg(parser.errorText()), parser.errorText());
@@ -138,6 +147,12 @@ CommandLine readCommandLine(const QStringList &arguments)
         *text = parser.value(*option);
     }
     options.soundOn = parser.isSet(sound);
+    const QString engineName = parser.value(engine);
+    if (engineName == u"chromium")
+        options.engine = EngineChoice::Chromium;
+    else if (engineName != u"embedded")
+        return error(QStringLiteral("--engine 要的是 embedded 或 chromium，不是“%1”。").arg(engineName),
+                     QStringLiteral("--engine takes embedded or chromium, not '%1'.").arg(engineName));
     result.options = options;
     return result;
 }

@@ -6,6 +6,9 @@
 #include <chrono>
 #include <optional>
 
+// What shows the pages: the embedded pane, or Debian's Chromium in a window of its own.
+enum class EngineChoice { Embedded, Chromium };
+
 // What the program is asked to do on its command line.
 struct StartOptions
 {
@@ -15,6 +18,7 @@ struct StartOptions
     std::optional<QString> loopTime;
     std::optional<QString> listInterval;
     bool soundOn = false; // --sound: pages may play sound
+    EngineChoice engine = EngineChoice::Embedded; // --engine
 };
 
 // The outcome of reading the command line: options to start with, or a text

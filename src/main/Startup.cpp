@@ -58,7 +58,7 @@ int runMainWindow(QApplication &app, const StartOptions &options)
                          terminationRequested = true;
                          QCoreApplication::exit(); // leaves the box's loop, if one runs
                      });
-    TForm1 form;
+    TForm1 form(options.engine);
     form.setLoadTimeLimit(options.loadTimeLimit);
     form.setPauses(options.loopTime, options.listInterval);
     form.setSoundOn(options.soundOn);

@@ -1,6 +1,11 @@
 #include "main/Unit1.h"
 
+#include "addresslist/ListFilePath.h"
 #include "browsing/CycleStatus.h"
+#include "browsing/chromium/ChromiumEngine.h"
+#include "browsing/pane/BrowserPane.h"
+#include "browsing/pane/PaneEngine.h"
+#include "main/ChromiumNote.h"
 #include "platform/CodePage.h"
 #include "platform/IntervalTimer.h"
 #include "platform/widgets/ErrorDisplay.h"
@@ -13,18 +18,22 @@
 #include <QPushButton>
 #include <QTextDocument>
 
-TForm1::TForm1(QWidget *parent)
+TForm1::TForm1(EngineChoice engine, QWidget *parent)
     : QWidget(parent), ui(std::make_unique<Ui::TForm1>()), m_cycle(*this, CodePage::ofLocale()),
       m_listFile(QCoreApplication::applicationFilePath(), CodePage::ofLocale())
 {
     ui->setupUi(this);
+    // The pages' place, between the boxes and the status line.
+    QWidget *CWB1 = makeEngine(engine);
+    CWB1->setObjectName(QStringLiteral("CWB1"));
+    CWB1->setFocusPolicy(Qt::StrongFocus);
+    ui->FormLayout->insertWidget(ui->FormLayout->indexOf(ui->statusLine), CWB1);
+    setTabOrder(ui->Edit3, CWB1);
+    connect(m_engine, &PageEngine::loadEnded, this, &TForm1::CWB1DocumentComplete);
     ErrorDisplay::setOwner(this);
     Timer1 = new IntervalTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
     connect(Timer1, &IntervalTimer::timeout, this, &TForm1::Timer1Timer);
-    // Typing into the page holds the cycle; keys in the window's own boxes do not.
-    connect(new InputWatch(ui->CWB1), &InputWatch::keyPressed, this,
-            [this] { m_cycle.userTyped(); });
     m_statusCountdown.setInterval(1000);
     connect(&m_statusCountdown, &QTimer::timeout, this, &TForm1::showCycleStatus);
     ui->Edit1->setFocus(Qt::OtherFocusReason);
@@ -43,14 +52,32 @@ TForm1::TForm1(QWidget *parent)
 
 TForm1::~TForm1()
 {
-    // The pane may report an aborted load while it is being torn down, after
-    // the cycle is gone.
-    ui->CWB1->disconnect(this);
+    // The engine may report an aborted load while it is being torn down,
+    // after the cycle is gone.
+    m_engine->disconnect(this);
+}
+
+QWidget *TForm1::makeEngine(EngineChoice engine)
+{
+    if (engine == EngineChoice::Chromium) {
+        ChromiumProcess::Settings settings;
+        settings.profileFolder = userDataFolder() + QStringLiteral("/chromium");
+        // Where there is no screen (tests, a server), nothing to show it on.
+        settings.headless = QGuiApplication::platformName() == u"offscreen";
+        auto *chromium = new ChromiumEngine(settings, this);
+        m_engine = chromium;
+        return new ChromiumNote(chromium, this);
+    }
+    auto *pane = new BrowserPane(this);
+    m_engine = new PaneEngine(pane);
+    // Typing into the page holds the cycle; keys in the window's own boxes do not.
+    connect(new InputWatch(pane), &InputWatch::keyPressed, this, [this] { m_cycle.userTyped(); });
+    return pane;
 }
 
 void TForm1::setLoadTimeLimit(std::chrono::milliseconds limit)
 {
-    ui->CWB1->setLoadTimeLimit(limit);
+    m_engine->setLoadTimeLimit(limit);
 }
 
 void TForm1::setPauses(const std::optional<QString> &loopTime,
@@ -64,7 +91,7 @@ void TForm1::setPauses(const std::optional<QString> &loopTime,
 
 void TForm1::setSoundOn(bool on)
 {
-    ui->CWB1->setSoundOn(on);
+    m_engine->setSoundOn(on);
 }
 
 void TForm1::FormCreate()
@@ -144,7 +171,7 @@ void TForm1::closeEvent(QCloseEvent *event)
 void TForm1::Button1Click()
 {
     ErrorDisplay::guard(
-        [this] { ui->CWB1->openAddress(ui->Edit1->text(), BrowserPane::Opener::Person); });
+        [this] { m_engine->openAddress(ui->Edit1->text(), PageEngine::Opener::Person); });
 }
 
 void TForm1::Button2Click()
@@ -167,7 +194,7 @@ void TForm1::Timer1Timer()
 
 void TForm1::CWB1DocumentComplete()
 {
-    m_lastLoad = ui->CWB1->lastOutcome();
+    m_lastLoad = m_engine->lastOutcome();
     ErrorDisplay::guard([this] { m_cycle.pageLoaded(); });
     showCycleStatus();
 }
@@ -199,7 +226,7 @@ QString TForm1::listLine(int index) const
 
 void TForm1::openAddress(const QString &address)
 {
-    ui->CWB1->openAddress(address);
+    m_engine->openAddress(address);
 }
 
 void TForm1::setTimerInterval(quint32 milliseconds)

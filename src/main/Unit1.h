@@ -3,6 +3,7 @@
 #include "addresslist/AddressListFile.h"
 #include "browsing/LoadOutcome.h"
 #include "browsing/RefreshCycle.h"
+#include "main/CommandLine.h"
 
 #include <QTimer>
 #include <QWidget>
@@ -12,6 +13,7 @@
 #include <optional>
 
 class IntervalTimer;
+class PageEngine;
 namespace Ui {
 class TForm1;
 }
@@ -31,10 +33,12 @@ public:
     // How long after the last edit of the list it is saved, besides at close.
     static constexpr std::chrono::seconds saveAfterEditDelay{3};
 
-    explicit TForm1(QWidget *parent = nullptr);
+    // Throws Failure where the engine cannot be had.
+    explicit TForm1(EngineChoice engine = EngineChoice::Embedded, QWidget *parent = nullptr);
     ~TForm1() override;
 
     const RefreshCycle &cycle() const { return m_cycle; }
+    PageEngine &engine() const { return *m_engine; }
     void setLoadTimeLimit(std::chrono::milliseconds limit);
     // Puts text given at start in the pause boxes, as if typed; the boxes
     // keep theirs where nothing is given.
@@ -67,6 +71,7 @@ private:
     bool mayReplaceListFile(AddressListFile::Doubt doubt);
     void showCycleStatus();
     void saveQuietly();
+    QWidget *makeEngine(EngineChoice engine);
 
     int listLineCount() const override;
     QString listLine(int index) const override;
@@ -76,6 +81,7 @@ private:
 
     std::unique_ptr<Ui::TForm1> ui;
     IntervalTimer *Timer1;
+    PageEngine *m_engine = nullptr;
     RefreshCycle m_cycle;
     AddressListFile m_listFile;
     QTimer m_statusCountdown; // once a second while the cycle waits

@@ -2,6 +2,7 @@
 
 #include "browsing/LoadDeadline.h"
 #include "browsing/LoadOutcome.h"
+#include "browsing/PageEngine.h"
 #include "browsing/pane/RendererCheck.h"
 
 #include <QElapsedTimer>
@@ -35,7 +36,7 @@ class BrowserPane : public QWebEngineView
 {
     Q_OBJECT
 public:
-    enum class Opener { Program, Person };
+    using Opener = PageEngine::Opener;
 
     // Throws Failure when the browser engine cannot be started.
     explicit BrowserPane(QWidget *parent = nullptr);

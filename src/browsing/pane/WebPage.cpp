@@ -1,5 +1,7 @@
 #include "browsing/pane/WebPage.h"
 
+#include "browsing/DroppedDialog.h"
+
 #include <QCoreApplication>
 #include <QUuid>
 #include <QWebEngineCertificateError>
@@ -90,6 +92,5 @@ void WebPage::reportDropped(const QString &kind)
 {
     if (std::exchange(m_reportedThisLoad, true))
         return;
-    qWarning().noquote() << QCoreApplication::applicationName() + u':'
-                         << "dropped a page's dialog:" << url().toString() + u',' << kind;
+    reportDroppedDialog(url(), kind);
 }

@@ -1,0 +1,347 @@
+#include "browsing/chromium/ChromiumEngine.h"
+
+#include "browsing/DroppedDialog.h"
+#include "browsing/PaneAddress.h"
+#include "browsing/chromium/DevToolsConnection.h"
+
+#include <QJsonArray>
+#include <QTime>
+
+namespace {
+
+QString str(const QJsonObject &object, const char *key)
+{
+    return object.value(QLatin1String(key)).toString();
+}
+
+// window.open() without a click or a key just before gives nothing, in every
+// frame, before the page's own scripts run. Links with a target and forms
+// need a click anyway; the browser's pop-up blocker takes those a script
+// clicks.
+const QString noPopupsWithoutAClick = QStringLiteral(
+    "(() => { const open = window.open;"
+    " window.open = function (...args) {"
+    " return navigator.userActivation.isActive ? open.apply(this, args) : null; }; })();");
+
+QString dialogKind(const QString &type)
+{
+    return type == u"beforeunload" ? QStringLiteral("leave-page question") : type;
+}
+
+} // namespace
+
+ChromiumEngine::ChromiumEngine(const ChromiumProcess::Settings &settings, QObject *parent)
+    : PageEngine(parent), m_settings(settings)
+{
+    ChromiumProcess::executable(); // a missing browser is told at once, not at the first page
+    connect(&m_browser, &ChromiumProcess::ended, this,
+            [this] { onGone(QStringLiteral("Chromium ended")); });
+    connect(&m_deadline, &LoadDeadline::overrun, this, [this] {
+        // What the page has shown so far stays in view.
+        m_overran = true;
+        send(QStringLiteral("Page.stopLoading"), {}, [this](const QJsonObject &, const QString &) {
+            if (m_deadline.loading())
+                m_deadline.loadFinished();
+        });
+        checkRenderer(false);
+    });
+    connect(&m_deadline, &LoadDeadline::ended, this, &ChromiumEngine::onLoadEnded);
+    m_answerWait.setSingleShot(true);
+    m_answerWait.setInterval(answerTime);
+    connect(&m_answerWait, &QTimer::timeout, this, [this] {
+        // A script that loops for ever holds the renderer's main thread; the
+        // crash is done on another thread of it, and ends it at once.
+        send(QStringLiteral("Page.crash"));
+        replaceTarget();
+    });
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (!m_browser.running())
+                startBrowser();
+        },
+        Qt::QueuedConnection);
+}
+
+void ChromiumEngine::send(const QString &method, const QJsonObject &params,
+                          std::function<void(const QJsonObject &, const QString &)> reply)
+{
+    if (m_connection)
+        m_connection->send(method, params, m_sessionId, std::move(reply));
+    else if (reply)
+        reply({}, QStringLiteral("not connected"));
+}
+
+void ChromiumEngine::openAddress(const QString &text, Opener opener)
+{
+    m_target = paneAddress(text);
+    m_opener = opener;
+    ++m_openings;
+    m_loaderId.clear();
+    m_overran = false;
+    m_failure.clear();
+    // Counted from the request, so that one the browser takes for no load at
+    // all still ends.
+    m_deadline.loadStarted();
+    if (!m_browser.running())
+        startBrowser();
+    else if (m_ready)
+        checkRenderer(true); // a renderer that does not answer would never show the page
+    else if (m_targetId.isEmpty() && !m_findingTarget)
+        makeTarget(); // the window was closed
+}
+
+void ChromiumEngine::showWindow()
+{
+    if (!m_browser.running()) {
+        startBrowser();
+        return;
+    }
+    if (m_targetId.isEmpty())
+        return;
+    const QJsonObject target{{QStringLiteral("targetId"), m_targetId}};
+    m_connection->send(QStringLiteral("Target.activateTarget"), target);
+    m_connection->send(QStringLiteral("Browser.getWindowForTarget"), target, {},
+                       [this](const QJsonObject &result, const QString &error) {
+                           if (!error.isEmpty() || !m_connection)
+                               return;
+                           m_connection->send(
+                               QStringLiteral("Browser.setWindowBounds"),
+                               {{QStringLiteral("windowId"), result.value("windowId")},
+                                {QStringLiteral("bounds"),
+                                 QJsonObject{{QStringLiteral("windowState"), "normal"}}}});
+                       });
+}
+
+void ChromiumEngine::startBrowser()
+{
+    m_ready = false;
+    m_targetId.clear();
+    m_sessionId.clear();
+    m_findingTarget = true;
+    m_connection = m_browser.start(m_settings);
+    if (!m_connection) {
+        onGone(QStringLiteral("Chromium did not start"));
+        return;
+    }
+    connect(m_connection, &DevToolsConnection::event, this, &ChromiumEngine::onEvent);
+    connect(m_connection, &DevToolsConnection::closed, this,
+            [this] { onGone(QStringLiteral("Chromium ended")); });
+    m_connection->send(QStringLiteral("Target.setDiscoverTargets"),
+                       {{QStringLiteral("discover"), true}});
+    m_connection->send(QStringLiteral("Browser.setDownloadBehavior"),
+                       {{QStringLiteral("behavior"), "deny"}});
+    // The app window's page, where the browser has made one by now.
+    m_connection->send(QStringLiteral("Target.getTargets"), {}, {},
+                       [this](const QJsonObject &result, const QString &error) {
+                           if (!error.isEmpty())
+                               return;
+                           for (const QJsonValue &info : result.value("targetInfos").toArray()) {
+                               if (str(info.toObject(), "type") == u"page") {
+                                   useTarget(str(info.toObject(), "targetId"));
+                                   return;
+                               }
+                           }
+                           makeTarget();
+                       });
+}
+
+void ChromiumEngine::makeTarget()
+{
+    m_findingTarget = true;
+    m_connection->send(QStringLiteral("Target.createTarget"),
+                       {{QStringLiteral("url"), "about:blank"}}, {},
+                       [this](const QJsonObject &result, const QString &error) {
+                           m_findingTarget = false;
+                           if (error.isEmpty())
+                               useTarget(str(result, "targetId"));
+                       });
+}
+
+void ChromiumEngine::useTarget(const QString &targetId)
+{
+    m_findingTarget = false;
+    m_targetId = targetId;
+    m_connection->send(
+        QStringLiteral("Target.attachToTarget"),
+        {{QStringLiteral("targetId"), targetId}, {QStringLiteral("flatten"), true}}, {},
+        [this, targetId](const QJsonObject &result, const QString &error) {
+            if (!error.isEmpty() || targetId != m_targetId)
+                return;
+            m_sessionId = str(result, "sessionId");
+            // The page handles commands in order: once the last is answered,
+            // all are in force.
+            send(QStringLiteral("Page.enable"));
+            send(QStringLiteral("Page.setLifecycleEventsEnabled"),
+                 {{QStringLiteral("enabled"), true}});
+            send(QStringLiteral("Inspector.enable"));
+            send(QStringLiteral("Page.addScriptToEvaluateOnNewDocument"),
+                 {{QStringLiteral("source"), noPopupsWithoutAClick}});
+            send(QStringLiteral("Fetch.enable"),
+                 {{QStringLiteral("patterns"),
+                   QJsonArray{QJsonObject{{QStringLiteral("resourceType"), "Document"}}}},
+                  {QStringLiteral("handleAuthRequests"), true}},
+                 [this, targetId](const QJsonObject &, const QString &error) {
+                     if (!error.isEmpty() || targetId != m_targetId)
+                         return;
+                     m_ready = true;
+                     navigate();
+                 });
+        });
+}
+
+void ChromiumEngine::replaceTarget()
+{
+    // The browser would give a new page of the same site to the same
+    // renderer, so the page goes with it. The new page comes first: closing
+    // the last window would end the browser.
+    ++m_questions;
+    m_answerWait.stop();
+    if (!m_connection || !m_connection->isOpen() || m_targetId.isEmpty())
+        return;
+    m_ready = false;
+    m_sessionId.clear();
+    const QString old = std::exchange(m_targetId, QString());
+    makeTarget();
+    m_connection->send(QStringLiteral("Target.closeTarget"), {{QStringLiteral("targetId"), old}});
+}
+
+void ChromiumEngine::checkRenderer(bool thenNavigate)
+{
+    if (!m_ready)
+        return; // navigates once ready anyway
+    m_navigateAfterAnswer = m_navigateAfterAnswer || thenNavigate;
+    if (m_answerWait.isActive())
+        return; // the question under way answers for this one too
+    m_answerWait.start();
+    send(QStringLiteral("Runtime.evaluate"), {{QStringLiteral("expression"), "0"}},
+         [this, question = ++m_questions](const QJsonObject &, const QString &) {
+             if (question != m_questions)
+                 return; // too late: the page has been replaced
+             m_answerWait.stop();
+             if (std::exchange(m_navigateAfterAnswer, false))
+                 navigate();
+         });
+}
+
+void ChromiumEngine::navigate()
+{
+    m_navigateAfterAnswer = false;
+    if (m_target.isEmpty() || !m_ready)
+        return;
+    const QUrl address = std::exchange(m_target, QUrl());
+    send(QStringLiteral("Page.navigate"),
+         {{QStringLiteral("url"), address.toString(QUrl::FullyEncoded)}},
+         [this, opening = m_openings](const QJsonObject &result, const QString &error) {
+             if (opening != m_openings || !m_deadline.loading())
+                 return;
+             const QString failure = error.isEmpty() ? str(result, "errorText") : error;
+             const QString loader = str(result, "loaderId");
+             if (!failure.isEmpty() || loader.isEmpty() || loader == m_lastLoaded)
+                 endLoad(failure); // failed, a move within the page, or loaded already
+             else
+                 m_loaderId = loader;
+         });
+}
+
+void ChromiumEngine::onEvent(const QString &method, const QJsonObject &params,
+                             const QString &sessionId)
+{
+    if (method == u"Target.targetDestroyed") {
+        if (str(params, "targetId") != m_targetId)
+            return;
+        // The user closed the window: the next opening makes another.
+        m_ready = false;
+        m_targetId.clear();
+        m_sessionId.clear();
+        endLoad(QStringLiteral("the Chromium window was closed"));
+        return;
+    }
+    if (sessionId.isEmpty() || sessionId != m_sessionId)
+        return;
+    if (method == u"Page.lifecycleEvent") {
+        if (str(params, "name") != u"load" || str(params, "frameId") != m_targetId)
+            return;
+        m_lastLoaded = str(params, "loaderId");
+        if (!m_loaderId.isEmpty() && m_lastLoaded == m_loaderId)
+            endLoad();
+    } else if (method == u"Page.frameStartedLoading") {
+        if (str(params, "frameId") == m_targetId)
+            m_dialogReported = false;
+    } else if (method == u"Page.javascriptDialogOpening") {
+        onDialog(params);
+    } else if (method == u"Fetch.requestPaused") {
+        onRequestPaused(params);
+    } else if (method == u"Fetch.authRequired") {
+        // A null answer shows the server's own page for the challenge.
+        send(QStringLiteral("Fetch.continueWithAuth"),
+             {{QStringLiteral("requestId"), params.value("requestId")},
+              {QStringLiteral("authChallengeResponse"),
+               QJsonObject{{QStringLiteral("response"),
+                            m_opener == Opener::Person ? "Default" : "CancelAuth"}}}});
+    } else if (method == u"Inspector.targetCrashed") {
+        endLoad(QStringLiteral("the page's renderer crashed"));
+        replaceTarget();
+    }
+}
+
+void ChromiumEngine::onDialog(const QJsonObject &params)
+{
+    const QString type = str(params, "type");
+    send(QStringLiteral("Page.handleJavaScriptDialog"),
+         {{QStringLiteral("accept"), type != u"confirm" && type != u"prompt"}});
+    if (!std::exchange(m_dialogReported, true))
+        reportDroppedDialog(QUrl(str(params, "url")), dialogKind(type));
+}
+
+void ChromiumEngine::onRequestPaused(const QJsonObject &params)
+{
+    // Asks the server even where the cache holds a copy it takes for fresh:
+    // an opening the server never sees keeps nothing in use. What the page
+    // brings along may still come from the cache.
+    QJsonArray headers;
+    const QJsonObject given = params.value("request").toObject().value("headers").toObject();
+    for (auto header = given.begin(); header != given.end(); ++header) {
+        if (header.key().compare(u"Cache-Control", Qt::CaseInsensitive) != 0)
+            headers.append(QJsonObject{{QStringLiteral("name"), header.key()},
+                                       {QStringLiteral("value"), header.value()}});
+    }
+    headers.append(QJsonObject{{QStringLiteral("name"), "Cache-Control"},
+                               {QStringLiteral("value"), "max-age=0"}});
+    send(QStringLiteral("Fetch.continueRequest"),
+         {{QStringLiteral("requestId"), params.value("requestId")},
+          {QStringLiteral("headers"), headers}});
+}
+
+void ChromiumEngine::onGone(const QString &why)
+{
+    // The next opening starts the browser again.
+    m_ready = false;
+    m_findingTarget = false;
+    m_targetId.clear();
+    m_sessionId.clear();
+    m_answerWait.stop();
+    endLoad(why);
+}
+
+void ChromiumEngine::endLoad(const QString &failure)
+{
+    if (!m_deadline.loading())
+        return;
+    if (m_failure.isEmpty())
+        m_failure = failure;
+    m_loaderId.clear();
+    m_target.clear();
+    m_deadline.loadFinished();
+}
+
+void ChromiumEngine::onLoadEnded()
+{
+    using Kind = LoadOutcome::Kind;
+    const Kind kind = m_overran             ? Kind::GivenUp
+                      : m_failure.isEmpty() ? Kind::Finished
+                                            : Kind::Failed;
+    m_lastOutcome = {kind, QTime::currentTime(), m_failure};
+    m_overran = false;
+    emit loadEnded();
+}

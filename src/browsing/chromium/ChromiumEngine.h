@@ -1,0 +1,84 @@
+#pragma once
+
+#include "browsing/LoadDeadline.h"
+#include "browsing/PageEngine.h"
+#include "browsing/chromium/ChromiumProcess.h"
+
+#include <QJsonObject>
+#include <QTimer>
+#include <QUrl>
+
+class DevToolsConnection;
+
+// Pages shown in Debian's Chromium, in a window of its own, driven over its
+// DevTools protocol; Chromium is the engine the distribution keeps patched.
+// It holds to what the embedded pane holds to: each opening ends once, at the
+// latest at the time limit, when the page is stopped; page dialogs are
+// answered without a person (an alert dismissed, confirm() and prompt() as
+// Cancel, "leave this page?" as leave, one line on stderr per load); downloads
+// are refused; a script cannot open a window without a click; each opening
+// asks the server for the page; a sign-in challenge is cancelled unless a
+// person opened the page; sound is off unless switched on. A renderer that
+// crashed or does not answer has its page closed and a new one made. A window
+// the user closed, or a browser that ended, is started again by the next
+// opening. The browser is closed, its profile kept, when this goes.
+class ChromiumEngine : public PageEngine
+{
+    Q_OBJECT
+public:
+    // How long a renderer may take to answer before its page is taken for hung.
+    static constexpr std::chrono::seconds answerTime{1};
+
+    // Throws Failure when Chromium is not installed. The browser starts once
+    // the event loop runs, with the settings made by then.
+    explicit ChromiumEngine(const ChromiumProcess::Settings &settings, QObject *parent = nullptr);
+
+    void openAddress(const QString &text, Opener opener = Opener::Program) override;
+    void setLoadTimeLimit(std::chrono::milliseconds limit) override { m_deadline.setLimit(limit); }
+    // From the browser's next start on.
+    void setSoundOn(bool on) override { m_settings.soundOn = on; }
+    const LoadOutcome &lastOutcome() const override { return m_lastOutcome; }
+
+    // Brings the browser's window to the front, starting the browser if needed.
+    void showWindow();
+
+private:
+    void startBrowser();
+    void useTarget(const QString &targetId);
+    void makeTarget();
+    void replaceTarget();
+    void navigate();
+    void checkRenderer(bool thenNavigate);
+    void onEvent(const QString &method, const QJsonObject &params, const QString &sessionId);
+    void onDialog(const QJsonObject &params);
+    void onRequestPaused(const QJsonObject &params);
+    void onGone(const QString &why);
+    void endLoad(const QString &failure = {});
+    void onLoadEnded();
+    void send(const QString &method, const QJsonObject &params = {},
+              std::function<void(const QJsonObject &, const QString &)> reply = {});
+
+    ChromiumProcess::Settings m_settings;
+    ChromiumProcess m_browser;
+    DevToolsConnection *m_connection = nullptr;
+    QString m_targetId; // the page the openings go to; its id is its main frame's
+    QString m_sessionId;
+    bool m_findingTarget = false;
+    bool m_ready = false; // attached, and the page set up
+
+    // The opening under way
+    quint64 m_openings = 0;
+    Opener m_opener = Opener::Program;
+    QUrl m_target; // to be navigated to once the page is ready
+    QString m_loaderId;
+    QString m_lastLoaded; // the loader of the last main-frame load event
+    bool m_overran = false;
+    QString m_failure;
+    bool m_dialogReported = false; // for the document shown
+    LoadDeadline m_deadline;
+
+    QTimer m_answerWait;
+    quint64 m_questions = 0;
+    bool m_navigateAfterAnswer = false;
+    LoadOutcome m_lastOutcome;
+};

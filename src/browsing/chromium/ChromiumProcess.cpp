@@ -1,0 +1,111 @@
+#include "browsing/chromium/ChromiumProcess.h"
+
+#include "browsing/chromium/DevToolsConnection.h"
+#include "platform/Failure.h"
+
+#include <QDir>
+#include <QStandardPaths>
+
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr int closeTimeMs = 5000;
+
+} // namespace
+
+QString ChromiumProcess::executable()
+{
+    const QString found = QStandardPaths::findExecutable(QStringLiteral("chromium"));
+    if (found.isEmpty())
+        throw Failure(QStringLiteral(
+            "找不到 Chromium：--engine chromium 需要 Debian 的 chromium 软件包"
+            "（sudo apt install chromium）。\n"
+            "Cannot find Chromium: --engine chromium needs Debian's chromium package "
+            "(sudo apt install chromium)"));
+    return found;
+}
+
+QStringList ChromiumProcess::arguments(const Settings &settings)
+{
+    QStringList arguments{
+        QStringLiteral("--remote-debugging-pipe"),
+        QStringLiteral("--user-data-dir=") + settings.profileFolder,
+        QStringLiteral("--no-first-run"),
+        QStringLiteral("--no-default-browser-check"),
+        QStringLiteral("--app=about:blank"),
+    };
+    if (settings.headless)
+        arguments << QStringLiteral("--headless=new");
+    if (!settings.soundOn)
+        arguments << QStringLiteral("--mute-audio");
+    // The same explicit opt-out the embedded engine honours; never the default.
+    if (qEnvironmentVariable("QTWEBENGINE_DISABLE_SANDBOX") == u"1")
+        arguments << QStringLiteral("--no-sandbox");
+    return arguments;
+}
+
+ChromiumProcess::ChromiumProcess(QObject *parent) : QObject(parent)
+{
+    // The browser's own chatter (fonts, D-Bus, GPU) is of no use to the user.
+    m_process.setStandardOutputFile(QProcess::nullDevice());
+    m_process.setStandardErrorFile(QProcess::nullDevice());
+    connect(&m_process, &QProcess::finished, this, &ChromiumProcess::ended);
+}
+
+ChromiumProcess::~ChromiumProcess()
+{
+    disconnect(&m_process, nullptr, this, nullptr); // nobody to hear of the end
+    stop();
+}
+
+DevToolsConnection *ChromiumProcess::start(const Settings &settings)
+{
+    stop();
+    QDir().mkpath(settings.profileFolder);
+    int ends[2];
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0)
+        return nullptr;
+    const int browserEnd = ends[1];
+    m_process.setChildProcessModifier([browserEnd] {
+        // Moved out of the way first, so that 3 and 4 can be set whatever
+        // numbers the ends have; the copies dup2 makes are kept across exec.
+        const int end = ::fcntl(browserEnd, F_DUPFD, 10);
+        ::dup2(end, 3);
+        ::dup2(end, 4);
+        ::close(end);
+    });
+    m_process.start(executable(), arguments(settings));
+    ::close(browserEnd);
+    if (!m_process.waitForStarted()) {
+        ::close(ends[0]);
+        return nullptr;
+    }
+    m_connection = new DevToolsConnection(ends[0], this);
+    return m_connection;
+}
+
+void ChromiumProcess::stop()
+{
+    if (m_connection) {
+        if (running()) {
+            m_connection->send(QStringLiteral("Browser.close"));
+            m_connection->flush(closeTimeMs);
+        }
+        // Whoever holds it hears no more of it.
+        m_connection->disconnect();
+        m_connection->deleteLater();
+        m_connection = nullptr;
+    }
+    if (!running())
+        return;
+    if (!m_process.waitForFinished(closeTimeMs)) {
+        m_process.terminate();
+        if (!m_process.waitForFinished(closeTimeMs)) {
+            m_process.kill();
+            m_process.waitForFinished();
+        }
+    }
+}

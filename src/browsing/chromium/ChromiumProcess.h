@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+
+class DevToolsConnection;
+
+// Debian's Chromium, started with its DevTools protocol on a pipe: the browser
+// reads commands from its descriptor 3 and writes to 4, which here are both
+// one end of a socket pair whose other end is the connection's.
+class ChromiumProcess : public QObject
+{
+    Q_OBJECT
+public:
+    struct Settings
+    {
+        QString profileFolder;
+        bool headless = false;
+        bool soundOn = false;
+    };
+
+    // Throws Failure naming the package when no `chromium` is on PATH.
+    static QString executable();
+    // What the browser is started with: an app window of its own on its own
+    // profile, no first-run pages, its sandbox on unless the environment asks
+    // for it off (QTWEBENGINE_DISABLE_SANDBOX=1, as for the embedded engine).
+    static QStringList arguments(const Settings &settings);
+
+    explicit ChromiumProcess(QObject *parent = nullptr);
+    // Ends the browser as stop() does.
+    ~ChromiumProcess() override;
+
+    // Starts the browser; its connection is null where it could not be started.
+    DevToolsConnection *start(const Settings &settings);
+    bool running() const { return m_process.state() != QProcess::NotRunning; }
+    // Asks the browser to close, which keeps its profile whole; a browser that
+    // has not gone after a while is terminated, then killed.
+    void stop();
+
+signals:
+    void ended();
+
+private:
+    QProcess m_process;
+    DevToolsConnection *m_connection = nullptr;
+};

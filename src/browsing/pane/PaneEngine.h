@@ -1,0 +1,22 @@
+#pragma once
+
+#include "browsing/PageEngine.h"
+
+class BrowserPane;
+
+// The embedded browser pane as the window's page engine.
+class PaneEngine : public PageEngine
+{
+    Q_OBJECT
+public:
+    // Goes with the pane.
+    explicit PaneEngine(BrowserPane *pane);
+
+    void openAddress(const QString &text, Opener opener = Opener::Program) override;
+    void setLoadTimeLimit(std::chrono::milliseconds limit) override;
+    void setSoundOn(bool on) override;
+    const LoadOutcome &lastOutcome() const override;
+
+private:
+    BrowserPane *m_pane;
+};

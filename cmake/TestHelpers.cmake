@@ -14,10 +14,15 @@ function(forumkeeper_test_environment name)
     set_property(GLOBAL APPEND PROPERTY FORUMKEEPER_TESTS ${name})
 endfunction()
 
-# forumkeeper_test(<name> LABEL <unit|engine|wayland> TIMEOUT <s> LIBRARIES <libs...> SOURCES <files...>)
+# forumkeeper_test(<name> LABEL <unit|engine|wayland> TIMEOUT <s> LIBRARIES <libs...> SOURCES <files...>
+#                  [ON_CHROMIUM [CHROMIUM_FUNCTIONS <function[:row]...>]])
 # A run that skips anything shows as skipped (see tests/RunQtTest.sh).
+# ON_CHROMIUM registers the test a second time, as <name>_chromium, with its
+# windows on Debian's Chromium (tests/support/TestEngine.h), for the test
+# functions (and rows) listed, or all of them.
 function(forumkeeper_test name)
-    cmake_parse_arguments(PARSE_ARGV 1 test "" "LABEL;TIMEOUT" "LIBRARIES;SOURCES")
+    cmake_parse_arguments(PARSE_ARGV 1 test "ON_CHROMIUM" "LABEL;TIMEOUT"
+        "LIBRARIES;SOURCES;CHROMIUM_FUNCTIONS")
     add_executable(${name} ${test_SOURCES})
     target_link_libraries(${name} PRIVATE ${test_LIBRARIES} forumkeeper_test_support)
     # Each in a directory of its own: the window keeps its list file beside
@@ -28,6 +33,18 @@ function(forumkeeper_test name)
     set_tests_properties(${name} PROPERTIES LABELS ${test_LABEL} TIMEOUT ${test_TIMEOUT}
         SKIP_RETURN_CODE 77)
     forumkeeper_test_environment(${name})
+    if(test_ON_CHROMIUM)
+        add_test(NAME ${name}_chromium COMMAND ${PROJECT_SOURCE_DIR}/tests/RunQtTest.sh
+            $<TARGET_FILE:${name}> ${test_CHROMIUM_FUNCTIONS})
+        set_tests_properties(${name}_chromium PROPERTIES LABELS "${test_LABEL};chromium"
+            TIMEOUT ${test_TIMEOUT} SKIP_RETURN_CODE 77)
+        forumkeeper_test_environment(${name}_chromium)
+        set_property(TEST ${name}_chromium APPEND PROPERTY ENVIRONMENT
+            FORUMKEEPER_TEST_ENGINE=chromium)
+        # Both keep their list beside the same executable.
+        set_tests_properties(${name} ${name}_chromium PROPERTIES
+            RESOURCE_LOCK ${name}_directory)
+    endif()
 endfunction()
 
 # The tests' homes are made before the first test and removed after the last,

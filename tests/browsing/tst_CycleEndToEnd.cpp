@@ -4,6 +4,7 @@
 #include "main/Unit1.h"
 #include "support/LocalHttpServer.h"
 #include "support/MessageBoxCatcher.h"
+#include "support/TestEngine.h"
 #include "support/WindowDriver.h"
 
 #include <QDir>
@@ -11,8 +12,9 @@
 #include <QLineEdit>
 #include <QTest>
 
-// Start walks a real list in the real browser pane; the server's log shows
-// the order of the pages and the pauses between them.
+// Start walks a real list in the real browser pane, or in Chromium (see
+// support/TestEngine.h); the server's log shows the order of the pages and
+// the pauses between them.
 class TestCycleEndToEnd : public QObject
 {
     Q_OBJECT
@@ -44,7 +46,7 @@ std::unique_ptr<TForm1> TestCycleEndToEnd::startCycling(const LocalHttpServer &s
                                                         const QString &loopTime,
                                                         const QString &listInterval)
 {
-    auto form = std::make_unique<TForm1>();
+    auto form = std::make_unique<TForm1>(testEngine());
     form->show();
     QStringList list;
     for (const QString &path : paths)
@@ -58,6 +60,8 @@ std::unique_ptr<TForm1> TestCycleEndToEnd::startCycling(const LocalHttpServer &s
 
 void TestCycleEndToEnd::initTestCase()
 {
+    if (testEngineMissing())
+        QSKIP("chromium is not installed");
     QFile::remove(QCoreApplication::applicationDirPath() + "/my.ini");
     QDir().rmdir(QCoreApplication::applicationDirPath() + "/my.ini");
     prepareApplication();
@@ -72,7 +76,7 @@ void TestCycleEndToEnd::walksTheListWithItsPauses()
         QStringLiteral("http://127.0.0.1:%1/closed").arg(closed.serverPort());
     closed.close();
 
-    TForm1 form;
+    TForm1 form(testEngine());
     form.show();
     QVERIFY(QTest::qWaitForWindowActive(&form));
     const QStringList list = {
@@ -129,7 +133,7 @@ void TestCycleEndToEnd::goesOnWhileAnErrorBoxIsOpen()
     const QString listFile = QCoreApplication::applicationDirPath() + "/my.ini";
     QFile::remove(listFile); // saved by an earlier test's window after its edits
     QVERIFY(QDir().mkdir(listFile)); // the save at close fails
-    TForm1 form;
+    TForm1 form(testEngine());
     form.show();
     const WindowDriver window(form);
     window.setList({server.url("/page/a").toString(), server.url("/page/b").toString()});

@@ -2,14 +2,16 @@
 // how exact its pauses are, what a page load and the waits cost in CPU time,
 // and the memory of the tool by kind of process, pass after pass. With
 // --chromium, Debian's Chromium then walks the same pages at the same pace in
-// the same run, for the same figures and their ratios. With --x11 both run on
-// a real X server (Xvfb with openbox), as users run the tool.
+// the same run, for the same figures and their ratios. With --engine-chromium
+// the tool first walks them with its pages in Chromium (--engine chromium),
+// then in its embedded pane, and prints the ratios of the two. With --x11 all
+// run on a real X server (Xvfb with openbox), as users run the tool.
 
 #include "bench/ChromiumBaseline.h"
 #include "bench/Figures.h"
 #include "bench/ProcessTree.h"
 #include "bench/VirtualDisplay.h"
-#include "browsing/pane/BrowserPane.h"
+#include "browsing/PageEngine.h"
 #include "browsing/pane/SetUpBrowserEngine.h"
 #include "main/Startup.h"
 #include "support/CyclingWindow.h"
@@ -117,6 +119,89 @@ void printSpread(const char *kind, const QList<double> &differences)
                 qlonglong(spread.count), spread.median, spread.worst);
 }
 
+double cpuPerLoad(const Figures &figures)
+{
+    return figures.cpuSeconds / std::max(1, figures.loads);
+}
+
+void printRatios(const char *what, const Figures &one, const Figures &other)
+{
+    const auto ratio = [](double a, double b) { return b > 0 ? a / b : 0; };
+    std::printf("%s: cpu per load %.2f, tree pss peak %.2f, private dirty %.2f\n", what,
+                ratio(cpuPerLoad(one), cpuPerLoad(other)), ratio(one.peakPssKiB, other.peakPssKiB),
+                ratio(privateDirtyKiB(one), privateDirtyKiB(other)));
+}
+
+// The real window walks the pages on `engine` for `runMs`; prints the time
+// from `startUp` to the window shown, the pauses' accuracy and the CPU while waiting and with
+// the cycle stopped, and gives the figures of its process tree.
+Figures runTool(QApplication &app, LocalHttpServer &server, const QStringList &entryPaths,
+                int pauseSeconds, qint64 runMs, EngineChoice engine, QElapsedTimer startUp)
+{
+    CyclingWindow window(server, entryPaths, QString::number(pauseSeconds), engine);
+    if (!QTest::qWaitForWindowExposed(&window))
+        return {};
+    const double startUpMs = startUp.nsecsElapsed() / 1e6;
+
+    QElapsedTimer clock;
+    clock.start();
+    const ProcessTree tool;
+    const pid_t self = getpid();
+    qint64 loadedNs = -1;
+    double ownCpuAtLoad = 0;
+    double waitedSeconds = 0, ownCpuWaiting = 0;
+    QList<double> intervalDifferences, loopDifferences;
+    const double pauseMs = 1000.0 * pauseSeconds;
+
+    QObject::connect(&window.engine(), &PageEngine::loadEnded, &app, [&] {
+        ownCpuAtLoad = ProcessTree::cpuSeconds(self);
+        loadedNs = clock.nsecsElapsed();
+    });
+    const auto timing =
+        QObject::connect(&server, &LocalHttpServer::requested, &app, [&](const QString &path) {
+            const qint64 now = clock.nsecsElapsed();
+            if (loadedNs < 0 || !entryPaths.contains(path))
+                return;
+            const double waitedMs = (now - loadedNs) / 1e6;
+            (path == entryPaths.first() ? loopDifferences : intervalDifferences)
+                << waitedMs - pauseMs;
+            waitedSeconds += waitedMs / 1000;
+            ownCpuWaiting += ProcessTree::cpuSeconds(self) - ownCpuAtLoad;
+            loadedNs = -1;
+        });
+    // Connected after the wait's own figures, which its sampling must not enter.
+    Figures toolFigures;
+    auto toolWatch =
+        std::make_unique<Watch>(server, entryPaths, toolFigures, [] { return ProcessTree(); });
+    QTimer::singleShot(runMs, &app, &QApplication::quit);
+
+    std::printf("--- the tool, pages %s\n",
+                engine == EngineChoice::Chromium ? "in Chromium" : "in its embedded pane");
+    window.start();
+    app.exec();
+    window.stop();
+    QObject::disconnect(timing);
+    toolWatch.reset();
+    toolFigures.byKind = tool.memoryByKind();
+
+    // The same window with the cycle stopped, for comparison with its waits.
+    constexpr int idleMs = 10000;
+    QTest::qWait(3000);
+    const double idleCpuBefore = ProcessTree::cpuSeconds(self);
+    QTest::qWait(idleMs);
+    const double idleCpu = ProcessTree::cpuSeconds(self) - idleCpuBefore;
+
+    std::printf("start-up to the window shown: %.0f ms\n", startUpMs);
+    printSpread("list interval", intervalDifferences);
+    printSpread("loop time", loopDifferences);
+    std::printf("cpu while waiting: tool process %.2f %%\n", 100 * ownCpuWaiting / waitedSeconds);
+    std::printf("cpu with the cycle stopped: tool process %.2f %%\n",
+                100 * idleCpu / (idleMs / 1000.0));
+    printFigures("tool", toolFigures);
+    window.close();
+    return toolFigures;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -143,6 +228,9 @@ int main(int argc, char *argv[])
                        "python3-doc).",
                        "set", "small"});
     options.addOption({"x11", "Run on Xvfb with openbox instead of the offscreen platform."});
+    options.addOption({"engine-chromium",
+                       "First let the tool walk the pages with --engine chromium, "
+                       "then in its embedded pane."});
     options.addOption({"chromium", "Then let Debian's Chromium walk the same pages."});
     options.process(app);
     const qint64 runMs = options.value("seconds").toLongLong() * 1000;
@@ -156,70 +244,27 @@ int main(int argc, char *argv[])
 
     LocalHttpServer server;
     server.setFileRoot(docsRoot);
-    CyclingWindow window(server, entryPaths, QString::number(pauseSeconds));
-    if (!QTest::qWaitForWindowExposed(&window))
-        return 1;
-    const double startUpMs = startUp.nsecsElapsed() / 1e6;
-
-    QElapsedTimer clock;
-    clock.start();
-    const ProcessTree tool;
-    const pid_t self = getpid();
-    qint64 loadedNs = -1;
-    double ownCpuAtLoad = 0;
-    double waitedSeconds = 0, ownCpuWaiting = 0;
-    QList<double> intervalDifferences, loopDifferences;
-    const double pauseMs = 1000.0 * pauseSeconds;
-
-    QObject::connect(window.pane(), &BrowserPane::loadEnded, &app, [&] {
-        ownCpuAtLoad = ProcessTree::cpuSeconds(self);
-        loadedNs = clock.nsecsElapsed();
-    });
-    QObject::connect(&server, &LocalHttpServer::requested, &app, [&](const QString &path) {
-        const qint64 now = clock.nsecsElapsed();
-        if (loadedNs < 0 || !entryPaths.contains(path))
-            return;
-        const double waitedMs = (now - loadedNs) / 1e6;
-        (path == entryPaths.first() ? loopDifferences : intervalDifferences) << waitedMs - pauseMs;
-        waitedSeconds += waitedMs / 1000;
-        ownCpuWaiting += ProcessTree::cpuSeconds(self) - ownCpuAtLoad;
-        loadedNs = -1;
-    });
-    // Connected after the wait's own figures, which its sampling must not enter.
-    Figures toolFigures;
-    auto toolWatch =
-        std::make_unique<Watch>(server, entryPaths, toolFigures, [] { return ProcessTree(); });
-    QTimer::singleShot(runMs, &app, &QApplication::quit);
-
     std::printf("cycle benchmark: %lld %s pages, pauses %d s, %lld s, on %s\n",
                 qlonglong(entryPaths.size()), docs ? "real" : "small", pauseSeconds, runMs / 1000,
                 display ? qPrintable("Xvfb " + display->name()) : "offscreen");
-    window.start();
-    app.exec();
-    window.stop();
-    toolWatch.reset();
-    toolFigures.byKind = tool.memoryByKind();
-
-    // The same window with the cycle stopped, for comparison with its waits.
-    constexpr int idleMs = 10000;
-    QTest::qWait(3000);
-    const double idleCpuBefore = ProcessTree::cpuSeconds(self);
-    QTest::qWait(idleMs);
-    const double idleCpu = ProcessTree::cpuSeconds(self) - idleCpuBefore;
-
-    std::printf("start-up to the window shown: %.0f ms\n", startUpMs);
-    printSpread("list interval", intervalDifferences);
-    printSpread("loop time", loopDifferences);
-    std::printf("cpu while waiting: tool process %.2f %%\n", 100 * ownCpuWaiting / waitedSeconds);
-    std::printf("cpu with the cycle stopped: tool process %.2f %%\n",
-                100 * idleCpu / (idleMs / 1000.0));
-    printFigures("tool", toolFigures);
+    // Chromium first: the embedded engine's helpers, once started, stay for
+    // the rest of the run and would count in its tree.
+    std::optional<Figures> chromiumEngineFigures;
+    if (options.isSet("engine-chromium")) {
+        chromiumEngineFigures = runTool(app, server, entryPaths, pauseSeconds, runMs,
+                                        EngineChoice::Chromium, startUp);
+        QTest::qWait(2000);
+        startUp.start();
+    }
+    const Figures toolFigures = runTool(app, server, entryPaths, pauseSeconds, runMs,
+                                        EngineChoice::Embedded, startUp);
+    if (chromiumEngineFigures)
+        printRatios("engine chromium / embedded", *chromiumEngineFigures, toolFigures);
     if (!options.isSet("chromium"))
         return 0;
 
     // Chromium walks the same pages at the same pace, each page moving on by
     // itself once loaded (a one-line script the server adds).
-    window.close();
     QTest::qWait(2000);
     if (ChromiumBaseline::executable().isEmpty()) {
         std::printf("chromium not installed: no comparison (apt-get install chromium)\n");
@@ -229,7 +274,7 @@ int main(int argc, char *argv[])
     Figures chromiumFigures;
     Watch chromiumWatch(server, entryPaths, chromiumFigures,
                         [&chromium] { return ProcessTree(chromium.pid()); });
-    server.setChain(entryPaths, int(pauseMs));
+    server.setChain(entryPaths, pauseSeconds * 1000);
     if (!chromium.start(server.url(entryPaths.first() + "?chain=0"), !display)) {
         std::printf("chromium did not start: no comparison\n");
         return 0;
@@ -238,13 +283,6 @@ int main(int argc, char *argv[])
     app.exec();
     chromiumFigures.byKind = ProcessTree(chromium.pid()).memoryByKind();
     printFigures("chromium", chromiumFigures);
-    const auto ratio = [](double tool, double chromium) {
-        return chromium > 0 ? tool / chromium : 0;
-    };
-    std::printf("tool / chromium: cpu per load %.2f, tree pss peak %.2f, private dirty %.2f\n",
-                ratio(toolFigures.cpuSeconds / std::max(1, toolFigures.loads),
-                      chromiumFigures.cpuSeconds / std::max(1, chromiumFigures.loads)),
-                ratio(toolFigures.peakPssKiB, chromiumFigures.peakPssKiB),
-                ratio(privateDirtyKiB(toolFigures), privateDirtyKiB(chromiumFigures)));
+    printRatios("tool / chromium", toolFigures, chromiumFigures);
     return 0;
 }

@@ -1,3 +1,4 @@
+#include "browsing/PageEngine.h"
 #include "browsing/RefreshCycle.h"
 #include "browsing/pane/BrowserPane.h"
 #include "browsing/pane/SetUpBrowserEngine.h"
@@ -7,6 +8,7 @@
 #include "support/ProcessEnded.h"
 #include "support/SelfSignedCertificate.h"
 #include "support/StrayWindows.h"
+#include "support/TestEngine.h"
 
 #include <QApplication>
 #include <QSignalSpy>
@@ -34,6 +36,8 @@ void noteDroppedDialogs(QtMsgType type, const QMessageLogContext &context, const
 // than its pane or runs its script for ever is walked by the real cycle
 // between two plain pages: the cycle keeps its order and its pauses, sees one
 // page-loaded event per entry, and no window comes up beside the main window.
+// On Chromium (see support/TestEngine.h) the rows that need no input into the
+// page run, and a spinning renderer is not looked for.
 class TestUnattendedCycle : public QObject
 {
     Q_OBJECT
@@ -49,6 +53,8 @@ private:
 
 void TestUnattendedCycle::initTestCase()
 {
+    if (testEngineMissing())
+        QSKIP("chromium is not installed");
     prepareApplication();
     passOn = qInstallMessageHandler(noteDroppedDialogs);
     const SelfSignedCertificate made = SelfSignedCertificate::make();
@@ -135,7 +141,7 @@ void TestUnattendedCycle::hostilePageHoldsNothingUp()
     const QRect geometry = window.geometry();
     StrayWindows strays(&window);
     BrowserPane *pane = window.pane();
-    QSignalSpy loaded(pane, &BrowserPane::loadEnded);
+    QSignalSpy loaded(&window.engine(), &PageEngine::loadEnded);
     // Page-loaded events so far as each plain page is first asked for (the
     // pane asks again where the page it leaves took its request's place).
     QList<int> loadedWhenAsked;
@@ -145,12 +151,13 @@ void TestUnattendedCycle::hostilePageHoldsNothingUp()
             loadedWhenAsked << loaded.count();
     });
     qint64 renderer = 0;
-    connect(pane, &QWebEngineView::urlChanged, this, [&](const QUrl &shown) {
-        if (shown == QUrl(address))
-            renderer = pane->page()->renderProcessPid();
-    });
-    connect(pane, &BrowserPane::loadEnded, this, [&] {
-        if (inPage.isEmpty() || pane->url() != QUrl(address))
+    if (pane)
+        connect(pane, &QWebEngineView::urlChanged, this, [&](const QUrl &shown) {
+            if (shown == QUrl(address))
+                renderer = pane->page()->renderProcessPid();
+        });
+    connect(&window.engine(), &PageEngine::loadEnded, this, [&] {
+        if (inPage.isEmpty() || !pane || pane->url() != QUrl(address))
             return;
         QTimer::singleShot(200, pane, [pane, inPage] { // once the page is drawn
             QTest::mouseClick(pane->focusProxy(), Qt::LeftButton, {}, QPoint(300, 200));
@@ -205,7 +212,7 @@ void TestUnattendedCycle::hostilePageHoldsNothingUp()
     QCOMPARE(droppedDialogs.size(), dropped.isEmpty() ? 0 : 1);
     if (!dropped.isEmpty())
         QVERIFY2(droppedDialogs[0].endsWith(", " + dropped), qPrintable(droppedDialogs[0]));
-    if (spins) {
+    if (spins && pane) {
         QVERIFY(renderer > 0);
         QTRY_VERIFY_WITH_TIMEOUT(processEnded(renderer), 5000);
     }

@@ -16,6 +16,8 @@ private slots:
     void options();
     void sound_data();
     void sound();
+    void engine_data();
+    void engine();
     void wrongOptions_data();
     void wrongOptions();
     void helpAndVersion();
@@ -74,6 +76,24 @@ void TestCommandLine::sound()
     QTEST(read.options->soundOn, "soundOn");
 }
 
+void TestCommandLine::engine_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<EngineChoice>("engine");
+    QTest::newRow("embedded unless told") << QStringList{"--start"} << EngineChoice::Embedded;
+    QTest::newRow("embedded") << QStringList{"--engine=embedded"} << EngineChoice::Embedded;
+    QTest::newRow("chromium") << QStringList{"--engine", "chromium", "--start"}
+                              << EngineChoice::Chromium;
+}
+
+void TestCommandLine::engine()
+{
+    QFETCH(QStringList, arguments);
+    const CommandLine read = readCommandLine(QStringList{"forumkeeper"} + arguments);
+    QVERIFY2(read.options, qPrintable(read.output));
+    QTEST(read.options->engine, "engine");
+}
+
 void TestCommandLine::wrongOptions_data()
 {
     QTest::addColumn<QStringList>("arguments");
@@ -87,6 +107,7 @@ void TestCommandLine::wrongOptions_data()
     QTest::newRow("loop time not a number") << QStringList{"--loop-time", "6O"} << "6O";
     QTest::newRow("list interval beyond the timer")
         << QStringList{"--list-interval", "2147484"} << "2147484";
+    QTest::newRow("unknown engine") << QStringList{"--engine", "firefox"} << "firefox";
 }
 
 void TestCommandLine::wrongOptions()
@@ -106,7 +127,8 @@ void TestCommandLine::helpAndVersion()
     QVERIFY(!help.options && !help.isError);
     for (const char *option :
          {"--start", "--load-timeout <seconds>", "--loop-time <seconds>", "--list-interval <seconds>",
-          "--version", "my.ini", ".local/share/forumkeeper/my.ini", "挂论坛工具"})
+          "--engine <name>", "QTWEBENGINE_DISABLE_SANDBOX=1", "--version", "my.ini",
+          ".local/share/forumkeeper/my.ini", "挂论坛工具"})
         QVERIFY2(help.output.contains(QString::fromUtf8(option)), option);
     QVERIFY(asksForHelpOrVersion({"forumkeeper", "--start", "-h"}));
     QVERIFY(asksForHelpOrVersion({"forumkeeper", "-hv"}));

@@ -3,7 +3,8 @@
 #include "support/LocalHttpServer.h"
 
 CyclingWindow::CyclingWindow(const LocalHttpServer &server, const QStringList &paths,
-                             const QString &pauseSeconds)
+                             const QString &pauseSeconds, EngineChoice engine)
+    : TForm1(engine), m_engine(engine)
 {
     show();
     QStringList list;

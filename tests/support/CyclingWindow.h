@@ -1,6 +1,7 @@
 #pragma once
 
 #include "main/Unit1.h"
+#include "support/TestEngine.h"
 #include "support/WindowDriver.h"
 
 class BrowserPane;
@@ -8,18 +9,23 @@ class LocalHttpServer;
 
 // The real main window, shown, its list holding local pages (paths on the
 // server; other entries as they are) and both pauses set, driven through its
-// own buttons.
+// own buttons; on the engine the test runs on unless told another.
 class CyclingWindow : public TForm1
 {
 public:
     CyclingWindow(const LocalHttpServer &server, const QStringList &paths,
-                  const QString &pauseSeconds);
+                  const QString &pauseSeconds, EngineChoice engine = testEngine());
 
     const WindowDriver &driver() const { return m_driver; }
-    BrowserPane *pane() const { return m_driver.pane(); }
+    // Null on Chromium.
+    BrowserPane *pane() const
+    {
+        return m_engine == EngineChoice::Chromium ? nullptr : m_driver.pane();
+    }
     void start() { m_driver.start(); }
     void stop() { m_driver.stop(); }
 
 private:
+    EngineChoice m_engine;
     WindowDriver m_driver{*this};
 };

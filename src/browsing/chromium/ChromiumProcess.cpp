@@ -90,12 +90,12 @@ DevToolsConnection *ChromiumProcess::start(const Settings &settings)
 void ChromiumProcess::stop()
 {
     if (m_connection) {
+        // Whoever holds it hears no more of it, even while the close is sent.
+        m_connection->stopListening();
         if (running()) {
             m_connection->send(QStringLiteral("Browser.close"));
             m_connection->flush(closeTimeMs);
         }
-        // Whoever holds it hears no more of it.
-        m_connection->disconnect();
         m_connection->deleteLater();
         m_connection = nullptr;
     }

@@ -39,6 +39,13 @@ void DevToolsConnection::flush(int milliseconds)
         m_socket.waitForBytesWritten(milliseconds);
 }
 
+void DevToolsConnection::stopListening()
+{
+    m_socket.disconnect(this);
+    m_waiting.clear();
+    disconnect();
+}
+
 void DevToolsConnection::onReadyRead()
 {
     m_received += m_socket.readAll();

@@ -32,6 +32,9 @@ public:
     bool isOpen() const { return m_socket.state() == QLocalSocket::ConnectedState; }
     // Waits until what was sent has been handed to the peer, or `milliseconds` passed.
     void flush(int milliseconds);
+    // From now on nothing is heard: no reply, no event, no end. Commands
+    // may still be sent, unanswered.
+    void stopListening();
 
 signals:
     void event(const QString &method, const QJsonObject &params, const QString &sessionId);

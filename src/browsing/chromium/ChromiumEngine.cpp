@@ -14,15 +14,6 @@ QString str(const QJsonObject &object, const char *key)
     return object.value(QLatin1String(key)).toString();
 }
 
-// window.open() without a click or a key just before gives nothing, in every
-// frame, before the page's own scripts run. Links with a target and forms
-// need a click anyway; the browser's pop-up blocker takes those a script
-// clicks.
-const QString noPopupsWithoutAClick = QStringLiteral(
-    "(() => { const open = window.open;"
-    " window.open = function (...args) {"
-    " return navigator.userActivation.isActive ? open.apply(this, args) : null; }; })();");
-
 QString dialogKind(const QString &type)
 {
     return type == u"beforeunload" ? QStringLiteral("leave-page question") : type;
@@ -48,12 +39,7 @@ ChromiumEngine::ChromiumEngine(const ChromiumProcess::Settings &settings, QObjec
     connect(&m_deadline, &LoadDeadline::ended, this, &ChromiumEngine::onLoadEnded);
     m_answerWait.setSingleShot(true);
     m_answerWait.setInterval(answerTime);
-    connect(&m_answerWait, &QTimer::timeout, this, [this] {
-        // A script that loops for ever holds the renderer's main thread; the
-        // crash is done on another thread of it, and ends it at once.
-        send(QStringLiteral("Page.crash"));
-        replaceTarget();
-    });
+    connect(&m_answerWait, &QTimer::timeout, this, &ChromiumEngine::replaceTarget);
     QMetaObject::invokeMethod(
         this,
         [this] {
@@ -175,8 +161,6 @@ void ChromiumEngine::useTarget(const QString &targetId)
             send(QStringLiteral("Page.setLifecycleEventsEnabled"),
                  {{QStringLiteral("enabled"), true}});
             send(QStringLiteral("Inspector.enable"));
-            send(QStringLiteral("Page.addScriptToEvaluateOnNewDocument"),
-                 {{QStringLiteral("source"), noPopupsWithoutAClick}});
             send(QStringLiteral("Fetch.enable"),
                  {{QStringLiteral("patterns"),
                    QJsonArray{QJsonObject{{QStringLiteral("resourceType"), "Document"}}}},

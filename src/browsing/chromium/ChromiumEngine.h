@@ -16,7 +16,8 @@ class DevToolsConnection;
 // latest at the time limit, when the page is stopped; page dialogs are
 // answered without a person (an alert dismissed, confirm() and prompt() as
 // Cancel, "leave this page?" as leave, one line on stderr per load); downloads
-// are refused; a script cannot open a window without a click; each opening
+// are refused; a script cannot open a window without a click (the browser's
+// own pop-up blocker, on in every profile); each opening
 // asks the server for the page; a sign-in challenge is cancelled unless a
 // person opened the page; sound is off unless switched on. A renderer that
 // crashed or does not answer has its page closed and a new one made. A window

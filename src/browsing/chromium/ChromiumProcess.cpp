@@ -1,5 +1,6 @@
 #include "browsing/chromium/ChromiumProcess.h"
 
+#include "browsing/EngineEnvironment.h"
 #include "browsing/chromium/DevToolsConnection.h"
 #include "platform/Failure.h"
 
@@ -41,6 +42,10 @@ QStringList ChromiumProcess::arguments(const Settings &settings)
         arguments << QStringLiteral("--headless=new");
     if (!settings.soundOn)
         arguments << QStringLiteral("--mute-audio");
+    // As for the embedded engine: without a GPU, drawing in software in the
+    // renderer costs far less than a GPU process emulating one.
+    if (!gpuPresent())
+        arguments << QStringLiteral("--disable-gpu");
     // The same explicit opt-out the embedded engine honours; never the default.
     if (qEnvironmentVariable("QTWEBENGINE_DISABLE_SANDBOX") == u"1")
         arguments << QStringLiteral("--no-sandbox");

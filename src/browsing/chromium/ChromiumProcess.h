@@ -24,7 +24,8 @@ public:
     static QString executable();
     // What the browser is started with: an app window of its own on its own
     // profile, no first-run pages, its sandbox on unless the environment asks
-    // for it off (QTWEBENGINE_DISABLE_SANDBOX=1, as for the embedded engine).
+    // for it off (QTWEBENGINE_DISABLE_SANDBOX=1, as for the embedded engine),
+    // no GPU process where the machine has no GPU.
     static QStringList arguments(const Settings &settings);
 
     explicit ChromiumProcess(QObject *parent = nullptr);

@@ -1,0 +1,153 @@
+#include "browsing/chromium/ChromiumEngine.h"
+#include "support/LocalHttpServer.h"
+#include "support/ProcessEnded.h"
+
+#include <QDir>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTest>
+
+#include <csignal>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+// Our processes' descendants whose command line holds `argument`, or, for an
+// empty one, Chromium's browser process itself.
+QList<qint64> chromiumProcesses(const QByteArray &argument)
+{
+    QList<qint64> found;
+    QList<qint64> parents{QCoreApplication::applicationPid()};
+    for (qsizetype next = 0; next < parents.size(); ++next) {
+        for (const QString &entry : QDir("/proc").entryList(QDir::Dirs)) {
+            QFile stat("/proc/" + entry + "/stat");
+            if (entry.toLongLong() == 0 || !stat.open(QIODevice::ReadOnly))
+                continue;
+            const QList<QByteArray> fields = stat.readAll().split(')').last().split(' ');
+            if (fields.size() < 3 || fields[2].toLongLong() != parents[next])
+                continue;
+            parents << entry.toLongLong();
+            QFile commandLine("/proc/" + entry + "/cmdline");
+            commandLine.open(QIODevice::ReadOnly);
+            const QByteArray line = commandLine.readAll();
+            const bool browser = line.contains("--remote-debugging-pipe");
+            if (argument.isEmpty() ? browser : line.contains(argument))
+                found << entry.toLongLong();
+        }
+    }
+    return found;
+}
+
+} // namespace
+
+// What the Chromium engine holds to beyond what the window tests see: headless
+// Chromium, on a profile of the test's own.
+class TestChromiumEngine : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void popupWithoutAClickIsDropped();
+    void eachOpeningReachesTheServer();
+    void goesOnAfterItsProcessEnded_data();
+    void goesOnAfterItsProcessEnded();
+    void rendererThatDoesNotAnswerIsEnded();
+
+private:
+    void open(const QString &path, int loadsAfter);
+
+    LocalHttpServer m_server;
+    std::unique_ptr<ChromiumEngine> m_engine;
+    std::unique_ptr<QSignalSpy> m_loaded;
+};
+
+void TestChromiumEngine::initTestCase()
+{
+    if (QStandardPaths::findExecutable("chromium").isEmpty())
+        QSKIP("chromium is not installed");
+}
+
+void TestChromiumEngine::init()
+{
+    ChromiumProcess::Settings settings;
+    settings.profileFolder =
+        QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + "/chromium";
+    settings.headless = true;
+    m_engine = std::make_unique<ChromiumEngine>(settings);
+    m_loaded = std::make_unique<QSignalSpy>(m_engine.get(), &PageEngine::loadEnded);
+    m_server.clear();
+}
+
+void TestChromiumEngine::cleanup()
+{
+    m_loaded.reset();
+    m_engine.reset();
+    QCOMPARE(chromiumProcesses({}), QList<qint64>()); // closed with the engine
+}
+
+void TestChromiumEngine::open(const QString &path, int loadsAfter)
+{
+    m_engine->openAddress(m_server.url(path).toString());
+    QTRY_COMPARE_WITH_TIMEOUT(m_loaded->count(), loadsAfter, 20000);
+}
+
+void TestChromiumEngine::popupWithoutAClickIsDropped()
+{
+    open("/popup/opener", 1);
+    QTest::qWait(1500);
+    QCOMPARE(m_server.requestedPaths(), QStringList{"/popup/opener"});
+    QCOMPARE(m_loaded->count(), 1);
+}
+
+void TestChromiumEngine::eachOpeningReachesTheServer()
+{
+    // The browser would take the page for fresh for a while after its first
+    // fetch, from its Last-Modified date.
+    for (int i = 1; i <= 3; ++i) {
+        open("/modified/x", 2 * i - 1);
+        open("/page/between", 2 * i);
+    }
+    QCOMPARE(m_server.requestedPaths().count("/modified/x"), 3);
+}
+
+void TestChromiumEngine::goesOnAfterItsProcessEnded_data()
+{
+    QTest::addColumn<QByteArray>("killed");
+    QTest::newRow("the browser") << QByteArray();
+    QTest::newRow("the page's renderer") << QByteArray("--type=renderer");
+}
+
+void TestChromiumEngine::goesOnAfterItsProcessEnded()
+{
+    QFETCH(QByteArray, killed);
+    open("/page/before", 1);
+    const QList<qint64> processes = chromiumProcesses(killed);
+    QVERIFY(!processes.isEmpty());
+    for (qint64 pid : processes)
+        ::kill(pid_t(pid), SIGKILL);
+    QTRY_VERIFY(std::all_of(processes.begin(), processes.end(), processEnded));
+    QTest::qWait(500); // for the engine to hear of it
+    open("/page/after", 2);
+    QCOMPARE(m_engine->lastOutcome().kind, LoadOutcome::Kind::Finished);
+    QCOMPARE(m_server.requestedPaths().last(), "/page/after");
+    QTest::qWait(1000);
+    QCOMPARE(m_loaded->count(), 2);
+}
+
+void TestChromiumEngine::rendererThatDoesNotAnswerIsEnded()
+{
+    m_engine->setLoadTimeLimit(3s);
+    open("/spin/loaded/x", 1);
+    const QList<qint64> renderers = chromiumProcesses("--type=renderer");
+    QVERIFY(!renderers.isEmpty());
+    // The same site: the browser would hand the page to the renderer that spins.
+    open("/page/after", 2);
+    QCOMPARE(m_engine->lastOutcome().kind, LoadOutcome::Kind::Finished);
+    QTRY_VERIFY(std::all_of(renderers.begin(), renderers.end(), processEnded));
+}
+
+QTEST_MAIN(TestChromiumEngine)
+#include "tst_ChromiumEngine.moc"

@@ -37,6 +37,9 @@ ChromiumEngine::ChromiumEngine(const ChromiumProcess::Settings &settings, QObjec
         checkRenderer(false);
     });
     connect(&m_deadline, &LoadDeadline::ended, this, &ChromiumEngine::onLoadEnded);
+    m_firstPageWait.setSingleShot(true);
+    m_firstPageWait.setInterval(firstPageTime);
+    connect(&m_firstPageWait, &QTimer::timeout, this, &ChromiumEngine::makeTarget);
     m_answerWait.setSingleShot(true);
     m_answerWait.setInterval(answerTime);
     connect(&m_answerWait, &QTimer::timeout, this, &ChromiumEngine::replaceTarget);
@@ -113,30 +116,23 @@ void ChromiumEngine::startBrowser()
     connect(m_connection, &DevToolsConnection::event, this, &ChromiumEngine::onEvent);
     connect(m_connection, &DevToolsConnection::closed, this,
             [this] { onGone(QStringLiteral("Chromium ended")); });
-    m_connection->send(QStringLiteral("Target.setDiscoverTargets"),
-                       {{QStringLiteral("discover"), true}});
     m_connection->send(QStringLiteral("Browser.setDownloadBehavior"),
                        {{QStringLiteral("behavior"), "deny"}});
-    // The app window's page, where the browser has made one by now.
-    m_connection->send(QStringLiteral("Target.getTargets"), {}, {},
-                       [this](const QJsonObject &result, const QString &error) {
-                           if (!error.isEmpty())
-                               return;
-                           for (const QJsonValue &info : result.value("targetInfos").toArray()) {
-                               if (str(info.toObject(), "type") == u"page") {
-                                   useTarget(str(info.toObject(), "targetId"));
-                                   return;
-                               }
-                           }
-                           makeTarget();
-                       });
+    // The browser tells of the pages it has, and of those it makes from now
+    // on: the app window's is the first. Where none comes, one is made.
+    m_firstPageWait.start();
+    m_connection->send(QStringLiteral("Target.setDiscoverTargets"),
+                       {{QStringLiteral("discover"), true}});
 }
 
 void ChromiumEngine::makeTarget()
 {
+    m_firstPageWait.stop();
     m_findingTarget = true;
+    // In a window of its own, as the app window it stands for.
     m_connection->send(QStringLiteral("Target.createTarget"),
-                       {{QStringLiteral("url"), "about:blank"}}, {},
+                       {{QStringLiteral("url"), "about:blank"}, {QStringLiteral("newWindow"), true}},
+                       {},
                        [this](const QJsonObject &result, const QString &error) {
                            m_findingTarget = false;
                            if (error.isEmpty())
@@ -231,6 +227,14 @@ void ChromiumEngine::navigate()
 void ChromiumEngine::onEvent(const QString &method, const QJsonObject &params,
                              const QString &sessionId)
 {
+    if (method == u"Target.targetCreated") {
+        const QJsonObject info = params.value("targetInfo").toObject();
+        if (m_firstPageWait.isActive() && str(info, "type") == u"page") {
+            m_firstPageWait.stop();
+            useTarget(str(info, "targetId"));
+        }
+        return;
+    }
     if (method == u"Target.targetDestroyed") {
         if (str(params, "targetId") != m_targetId)
             return;
@@ -304,6 +308,7 @@ void ChromiumEngine::onGone(const QString &why)
     m_findingTarget = false;
     m_targetId.clear();
     m_sessionId.clear();
+    m_firstPageWait.stop();
     m_answerWait.stop();
     endLoad(why);
 }

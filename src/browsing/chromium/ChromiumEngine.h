@@ -29,6 +29,8 @@ class ChromiumEngine : public PageEngine
 public:
     // How long a renderer may take to answer before its page is taken for hung.
     static constexpr std::chrono::seconds answerTime{1};
+    // How long a browser just started may take to show its window's page.
+    static constexpr std::chrono::seconds firstPageTime{5};
 
     // Throws Failure when Chromium is not installed. The browser starts once
     // the event loop runs, with the settings made by then.
@@ -78,6 +80,7 @@ private:
     bool m_dialogReported = false; // for the document shown
     LoadDeadline m_deadline;
 
+    QTimer m_firstPageWait;
     QTimer m_answerWait;
     quint64 m_questions = 0;
     bool m_navigateAfterAnswer = false;

@@ -36,7 +36,8 @@ QStringList ChromiumProcess::arguments(const Settings &settings)
         QStringLiteral("--user-data-dir=") + settings.profileFolder,
         QStringLiteral("--no-first-run"),
         QStringLiteral("--no-default-browser-check"),
-        QStringLiteral("--app=about:blank"),
+        // An app window takes no about: page; this one is blank, with our name.
+        QStringLiteral("--app=data:text/html,<title>forumkeeper</title>"),
     };
     if (settings.headless)
         arguments << QStringLiteral("--headless=new");

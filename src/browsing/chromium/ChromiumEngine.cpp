@@ -42,7 +42,12 @@ ChromiumEngine::ChromiumEngine(const ChromiumProcess::Settings &settings, QObjec
     connect(&m_firstPageWait, &QTimer::timeout, this, &ChromiumEngine::makeTarget);
     m_answerWait.setSingleShot(true);
     m_answerWait.setInterval(answerTime);
-    connect(&m_answerWait, &QTimer::timeout, this, &ChromiumEngine::replaceTarget);
+    connect(&m_answerWait, &QTimer::timeout, this, [this] {
+        // Closing the page may wait on a renderer whose script loops for
+        // ever; the crash is done on another thread of it and ends it at once.
+        send(QStringLiteral("Page.crash"));
+        replaceTarget();
+    });
     QMetaObject::invokeMethod(
         this,
         [this] {

@@ -39,6 +39,22 @@ QList<qint64> chromiumProcesses(const QByteArray &argument)
     return found;
 }
 
+// The one of `pids` that has used the most CPU time so far.
+qint64 busiest(const QList<qint64> &pids)
+{
+    qint64 found = 0, most = -1;
+    for (qint64 pid : pids) {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        const QList<QByteArray> fields = stat.readAll().split(')').last().split(' ');
+        const qint64 ticks = fields.value(12).toLongLong() + fields.value(13).toLongLong();
+        if (ticks > most)
+            std::tie(found, most) = std::pair(pid, ticks);
+    }
+    return found;
+}
+
 } // namespace
 
 // What the Chromium engine holds to beyond what the window tests see: headless
@@ -141,12 +157,13 @@ void TestChromiumEngine::rendererThatDoesNotAnswerIsEnded()
 {
     m_engine->setLoadTimeLimit(3s);
     open("/spin/loaded/x", 1);
-    const QList<qint64> renderers = chromiumProcesses("--type=renderer");
-    QVERIFY(!renderers.isEmpty());
+    QTest::qWait(1000); // for the spinning renderer to stand out among the others
+    const qint64 spinning = busiest(chromiumProcesses("--type=renderer"));
+    QVERIFY(spinning > 0);
     // The same site: the browser would hand the page to the renderer that spins.
     open("/page/after", 2);
     QCOMPARE(m_engine->lastOutcome().kind, LoadOutcome::Kind::Finished);
-    QTRY_VERIFY(std::all_of(renderers.begin(), renderers.end(), processEnded));
+    QTRY_VERIFY(processEnded(spinning));
 }
 
 QTEST_MAIN(TestChromiumEngine)

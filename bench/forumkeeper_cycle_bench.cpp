@@ -251,13 +251,13 @@ int main(int argc, char *argv[])
     // the rest of the run and would count in its tree.
     std::optional<Figures> chromiumEngineFigures;
     if (options.isSet("engine-chromium")) {
-        chromiumEngineFigures = runTool(app, server, entryPaths, pauseSeconds, runMs,
-                                        EngineChoice::Chromium, startUp);
+        chromiumEngineFigures =
+            runTool(app, server, entryPaths, pauseSeconds, runMs, EngineChoice::Chromium, startUp);
         QTest::qWait(2000);
         startUp.start();
     }
-    const Figures toolFigures = runTool(app, server, entryPaths, pauseSeconds, runMs,
-                                        EngineChoice::Embedded, startUp);
+    const Figures toolFigures =
+        runTool(app, server, entryPaths, pauseSeconds, runMs, EngineChoice::Embedded, startUp);
     if (chromiumEngineFigures)
         printRatios("engine chromium / embedded", *chromiumEngineFigures, toolFigures);
     if (!options.isSet("chromium"))

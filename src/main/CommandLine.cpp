@@ -151,8 +151,9 @@ CommandLine readCommandLine(const QStringList &arguments)
     if (engineName == u"chromium")
         options.engine = EngineChoice::Chromium;
     else if (engineName != u"embedded")
-        return error(QStringLiteral("--engine 要的是 embedded 或 chromium，不是“%1”。").arg(engineName),
-                     QStringLiteral("--engine takes embedded or chromium, not '%1'.").arg(engineName));
+        return error(
+            QStringLiteral("--engine 要的是 embedded 或 chromium，不是“%1”。").arg(engineName),
+            QStringLiteral("--engine takes embedded or chromium, not '%1'.").arg(engineName));
     result.options = options;
     return result;
 }

@@ -126,9 +126,9 @@ void TestCommandLine::helpAndVersion()
     const CommandLine help = readCommandLine({"forumkeeper", "--help"});
     QVERIFY(!help.options && !help.isError);
     for (const char *option :
-         {"--start", "--load-timeout <seconds>", "--loop-time <seconds>", "--list-interval <seconds>",
-          "--engine <name>", "QTWEBENGINE_DISABLE_SANDBOX=1", "--version", "my.ini",
-          ".local/share/forumkeeper/my.ini", "挂论坛工具"})
+         {"--start", "--load-timeout <seconds>", "--loop-time <seconds>",
+          "--list-interval <seconds>", "--engine <name>", "QTWEBENGINE_DISABLE_SANDBOX=1",
+          "--version", "my.ini", ".local/share/forumkeeper/my.ini", "挂论坛工具"})
         QVERIFY2(help.output.contains(QString::fromUtf8(option)), option);
     QVERIFY(asksForHelpOrVersion({"forumkeeper", "--start", "-h"}));
     QVERIFY(asksForHelpOrVersion({"forumkeeper", "-hv"}));

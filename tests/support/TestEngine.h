@@ -12,7 +12,7 @@
 inline EngineChoice testEngine()
 {
     return qEnvironmentVariable("FORUMKEEPER_TEST_ENGINE") == u"chromium" ? EngineChoice::Chromium
-                                                                           : EngineChoice::Embedded;
+                                                                          : EngineChoice::Embedded;
 }
 
 // Whether the engine to test on is not installed here.

@@ -135,14 +135,14 @@ void ChromiumEngine::makeTarget()
     m_firstPageWait.stop();
     m_findingTarget = true;
     // In a window of its own, as the app window it stands for.
-    m_connection->send(QStringLiteral("Target.createTarget"),
-                       {{QStringLiteral("url"), "about:blank"}, {QStringLiteral("newWindow"), true}},
-                       {},
-                       [this](const QJsonObject &result, const QString &error) {
-                           m_findingTarget = false;
-                           if (error.isEmpty())
-                               useTarget(str(result, "targetId"));
-                       });
+    m_connection->send(
+        QStringLiteral("Target.createTarget"),
+        {{QStringLiteral("url"), "about:blank"}, {QStringLiteral("newWindow"), true}}, {},
+        [this](const QJsonObject &result, const QString &error) {
+            m_findingTarget = false;
+            if (error.isEmpty())
+                useTarget(str(result, "targetId"));
+        });
 }
 
 void ChromiumEngine::useTarget(const QString &targetId)

@@ -27,8 +27,8 @@ public:
     // Whatever still waits hears nothing more.
     ~DevToolsConnection() override;
 
-    void send(const QString &method, const QJsonObject &params = {},
-              const QString &sessionId = {}, Reply reply = {});
+    void send(const QString &method, const QJsonObject &params = {}, const QString &sessionId = {},
+              Reply reply = {});
     bool isOpen() const { return m_socket.state() == QLocalSocket::ConnectedState; }
     // Waits until what was sent has been handed to the peer, or `milliseconds` passed.
     void flush(int milliseconds);

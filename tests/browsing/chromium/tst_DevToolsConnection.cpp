@@ -130,13 +130,14 @@ void TestDevToolsConnection::repliesFindTheirCommandsAndEventsComeInOrder()
         return QJsonDocument(object).toJson(QJsonDocument::Compact) + '\0';
     };
     const QJsonObject value{{"v", "x"}};
-    feed(message({{"id", ids[2]}, {"result", QJsonObject{{"v", "c-done"}}}}) +
-             message({{"method", "Page.loadEventFired"}, {"params", value}, {"sessionId", "s"}}) +
-             message({{"id", ids[0]}, {"error", QJsonObject{{"code", -32000}, {"message", "no"}}}}) +
-             message({{"method", "Target.targetCreated"}, {"params", value}}) +
-             message({{"id", 9999}, {"result", QJsonObject{}}}) + // answers nothing of ours
-             message({{"id", ids[1]}, {"result", QJsonObject{{"v", "b-done"}}}}),
-         chunkSize);
+    feed(
+        message({{"id", ids[2]}, {"result", QJsonObject{{"v", "c-done"}}}}) +
+            message({{"method", "Page.loadEventFired"}, {"params", value}, {"sessionId", "s"}}) +
+            message({{"id", ids[0]}, {"error", QJsonObject{{"code", -32000}, {"message", "no"}}}}) +
+            message({{"method", "Target.targetCreated"}, {"params", value}}) +
+            message({{"id", 9999}, {"result", QJsonObject{}}}) + // answers nothing of ours
+            message({{"id", ids[1]}, {"result", QJsonObject{{"v", "b-done"}}}}),
+        chunkSize);
     QCOMPARE(heard, (QStringList{"c c-done", "Page.loadEventFired x s", "a no",
                                  "Target.targetCreated x ", "b b-done"}));
 }
@@ -144,9 +145,8 @@ void TestDevToolsConnection::repliesFindTheirCommandsAndEventsComeInOrder()
 void TestDevToolsConnection::closingAnswersWhatWaits()
 {
     QStringList errors;
-    m_connection->send("Page.navigate", {}, "s", [&errors](const QJsonObject &, const QString &e) {
-        errors << e;
-    });
+    m_connection->send("Page.navigate", {}, "s",
+                       [&errors](const QJsonObject &, const QString &e) { errors << e; });
     readCommand();
     QSignalSpy closed(m_connection.get(), &DevToolsConnection::closed);
     ::close(std::exchange(m_peer, -1));
@@ -155,9 +155,8 @@ void TestDevToolsConnection::closingAnswersWhatWaits()
     QVERIFY(!errors[0].isEmpty());
     QVERIFY(!m_connection->isOpen());
     // A command after the end is answered at once, not kept for ever.
-    m_connection->send("Page.reload", {}, {}, [&errors](const QJsonObject &, const QString &e) {
-        errors << e;
-    });
+    m_connection->send("Page.reload", {}, {},
+                       [&errors](const QJsonObject &, const QString &e) { errors << e; });
     QCOMPARE(errors.size(), 2);
 }
 

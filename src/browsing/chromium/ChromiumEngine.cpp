@@ -24,7 +24,7 @@ QString dialogKind(const QString &type)
 ChromiumEngine::ChromiumEngine(const ChromiumProcess::Settings &settings, QObject *parent)
     : PageEngine(parent), m_settings(settings)
 {
-    ChromiumProcess::executable(); // a missing browser is told at once, not at the first page
+    ChromiumProcess::checkCanStart(); // told at once, not at the first page
     connect(&m_browser, &ChromiumProcess::ended, this,
             [this] { onGone(QStringLiteral("Chromium ended")); });
     connect(&m_deadline, &LoadDeadline::overrun, this, [this] {

@@ -32,8 +32,8 @@ public:
     // How long a browser just started may take to show its window's page.
     static constexpr std::chrono::seconds firstPageTime{5};
 
-    // Throws Failure when Chromium is not installed. The browser starts once
-    // the event loop runs, with the settings made by then.
+    // Throws Failure where Chromium cannot start (see ChromiumProcess::checkCanStart()).
+    // The browser starts once the event loop runs, with the settings made by then.
     explicit ChromiumEngine(const ChromiumProcess::Settings &settings, QObject *parent = nullptr);
 
     void openAddress(const QString &text, Opener opener = Opener::Program) override;

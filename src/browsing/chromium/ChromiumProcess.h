@@ -22,6 +22,9 @@ public:
 
     // Throws Failure naming the package when no `chromium` is on PATH.
     static QString executable();
+    // Throws Failure where the browser could not start: not installed, or
+    // to run as root with its sandbox on.
+    static void checkCanStart();
     // What the browser is started with: an app window of its own on its own
     // profile, no first-run pages, its sandbox on unless the environment asks
     // for it off (QTWEBENGINE_DISABLE_SANDBOX=1, as for the embedded engine),
@@ -43,6 +46,8 @@ signals:
     void ended();
 
 private:
+    static bool sandboxOff();
+
     QProcess m_process;
     DevToolsConnection *m_connection = nullptr;
 };

@@ -1,4 +1,5 @@
 #include "browsing/chromium/ChromiumEngine.h"
+#include "platform/Failure.h"
 #include "support/LocalHttpServer.h"
 #include "support/ProcessEnded.h"
 
@@ -71,6 +72,7 @@ private slots:
     void goesOnAfterItsProcessEnded_data();
     void goesOnAfterItsProcessEnded();
     void rendererThatDoesNotAnswerIsEnded();
+    void missingBrowserIsToldAtOnce();
 
 private:
     void open(const QString &path, int loadsAfter);
@@ -164,6 +166,23 @@ void TestChromiumEngine::rendererThatDoesNotAnswerIsEnded()
     open("/page/after", 2);
     QCOMPARE(m_engine->lastOutcome().kind, LoadOutcome::Kind::Finished);
     QTRY_VERIFY(processEnded(spinning));
+}
+
+void TestChromiumEngine::missingBrowserIsToldAtOnce()
+{
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", "/nonexistent");
+    QString told;
+    try {
+        ChromiumEngine engine({});
+    } catch (const Failure &failure) {
+        told = failure.message();
+    }
+    qputenv("PATH", path);
+    // In both languages, with what to install.
+    QVERIFY2(told.contains(u"找不到 Chromium") && told.contains(u"Cannot find Chromium") &&
+                 told.contains(u"apt install chromium"),
+             qPrintable(told));
 }
 
 QTEST_MAIN(TestChromiumEngine)

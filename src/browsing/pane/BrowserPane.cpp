@@ -218,13 +218,15 @@ void BrowserPane::onLoadFinished()
         m_deadline.loadFinished();
 }
 
-void BrowserPane::onDocumentCreated()
+void BrowserPane::onDocumentCreated(const QUrl &address)
 {
     if (m_document != Document::Awaited)
         return;
     // The engine lets a page's own navigation cancel the one under way: a
-    // page that keeps reloading itself can take the opening's place.
-    if (!m_requested.isEmpty() && m_left != m_requested && page()->requestedUrl() == m_left) {
+    // page that keeps reloading itself can take the opening's place, even
+    // where its reload started a moment after the opening's request.
+    if (!m_requested.isEmpty() && m_left != m_requested &&
+        (page()->requestedUrl() == m_left || address == m_left)) {
         request(m_requested);
         return;
     }

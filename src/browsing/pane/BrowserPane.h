@@ -72,7 +72,7 @@ private:
     void takeRequest();
     void onLoadStarted();
     void onLoadFinished();
-    void onDocumentCreated();
+    void onDocumentCreated(const QUrl &address);
     void onNavigationRequested(QWebEngineNavigationRequest &request);
     void onAuthenticationRequired(const QUrl &address, QAuthenticator *authenticator);
     void onUrlChanged(const QUrl &shown);

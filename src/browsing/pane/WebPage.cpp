@@ -33,7 +33,7 @@ WebPage::WebPage(QWebEngineProfile *profile, QObject *parent)
     reporter.setInjectionPoint(QWebEngineScript::DocumentCreation);
     reporter.setRunsOnSubFrames(false);
     reporter.setSourceCode(
-        QStringLiteral("console.debug('%1 created');"
+        QStringLiteral("console.debug('%1 created ' + location.href);"
                        "addEventListener('load', () => console.debug('%1 loaded'));")
             .arg(m_documentReport));
     scripts().insert(reporter);
@@ -82,8 +82,9 @@ bool WebPage::javaScriptPrompt(const QUrl &, const QString &, const QString &, Q
 void WebPage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString &message, int,
                                        const QString &)
 {
-    if (message == m_documentReport + QStringLiteral(" created"))
-        emit documentCreated();
+    const QString created = m_documentReport + QStringLiteral(" created ");
+    if (message.startsWith(created))
+        emit documentCreated(QUrl(message.mid(created.size())));
     else if (message == m_documentReport + QStringLiteral(" loaded"))
         emit documentLoaded();
 }

@@ -22,7 +22,7 @@ public:
     explicit WebPage(QWebEngineProfile *profile, QObject *parent = nullptr);
 
 signals:
-    void documentCreated();
+    void documentCreated(const QUrl &address);
     void documentLoaded(); // its load event has run
 
 protected:

@@ -11,6 +11,10 @@ InputWatch::InputWatch(QWidget *watched) : QObject(watched), m_watched(watched)
 
 bool InputWatch::eventFilter(QObject *receiver, QEvent *event)
 {
+    // Only what comes from the user: the engine sends key events of its own
+    // to objects it is taking apart, which must not be touched.
+    if (!event->spontaneous())
+        return false;
     const QEvent::Type type = event->type();
     const bool key = type == QEvent::KeyPress;
     const bool button = type == QEvent::MouseButtonPress || type == QEvent::TouchBegin;

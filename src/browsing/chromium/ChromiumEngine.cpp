@@ -5,7 +5,6 @@
 #include "browsing/chromium/DevToolsConnection.h"
 
 #include <QJsonArray>
-#include <QTime>
 
 namespace {
 
@@ -331,11 +330,7 @@ void ChromiumEngine::endLoad(const QString &failure)
 
 void ChromiumEngine::onLoadEnded()
 {
-    using Kind = LoadOutcome::Kind;
-    const Kind kind = m_overran             ? Kind::GivenUp
-                      : m_failure.isEmpty() ? Kind::Finished
-                                            : Kind::Failed;
-    m_lastOutcome = {kind, QTime::currentTime(), m_failure};
+    m_lastOutcome = LoadOutcome::endingNow(m_overran, m_failure);
     m_overran = false;
     emit loadEnded();
 }

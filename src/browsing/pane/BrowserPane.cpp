@@ -285,11 +285,7 @@ void BrowserPane::contextMenuEvent(QContextMenuEvent *event)
 
 void BrowserPane::onLoadEnded()
 {
-    using Kind = LoadOutcome::Kind;
-    const Kind kind = m_overran             ? Kind::GivenUp
-                      : m_failure.isEmpty() ? Kind::Finished
-                                            : Kind::Failed;
-    m_lastOutcome = {kind, QTime::currentTime(), m_failure};
+    m_lastOutcome = LoadOutcome::endingNow(m_overran, m_failure);
     m_overran = false;
     emit loadEnded();
 }

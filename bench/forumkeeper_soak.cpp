@@ -11,6 +11,7 @@
 #include "browsing/pane/BrowserPane.h"
 #include "browsing/pane/SetUpBrowserEngine.h"
 #include "main/Startup.h"
+#include "platform/TerminationSignals.h"
 #include "support/CyclingWindow.h"
 #include "support/IntervalTimerTestSeam.h"
 #include "support/LocalHttpServer.h"
@@ -22,6 +23,7 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QElapsedTimer>
+#include <QHash>
 #include <QTimer>
 
 #include <csignal>
@@ -32,7 +34,7 @@ namespace {
 // One of each kind of page a forum list meets, and the requests each brings
 // along that are not entries of their own; the untrusted certificate's entry
 // is added where a certificate can be made.
-const QStringList entryPaths = {
+const QStringList kindsOfPage = {
     "/page/ordinary",
     "/slow/300/slow",
     "/status/404",
@@ -58,14 +60,46 @@ const QStringList entryPaths = {
 };
 
 void printMemory(const char *who, int loads, const ProcessTree::Memory &memory,
-                 const ProcessTree::Memory &rootProcess)
+                 const ProcessTree::Memory &rootProcess, double minutes)
 {
     std::printf("  %-9s loads %6d  rss %8.1f MiB  pss %8.1f MiB  processes %d"
-                "  (main process rss %.1f MiB)\n",
+                "  (main process rss %.1f MiB)  at %.1f min\n",
                 who, loads, memory.rssKiB / 1024.0, memory.pssKiB / 1024.0, memory.processes,
-                rootProcess.rssKiB / 1024.0);
+                rootProcess.rssKiB / 1024.0, minutes);
     std::fflush(stdout);
 }
+
+// Ordinary thread pages, as most of a real list is, spread evenly between the
+// other kinds: a long run can then reach many loads in hours while still
+// meeting every hostile page hundreds of times.
+const QString threadPage = QStringLiteral("/page/thread-");
+
+QStringList passOf(int ordinaryPages)
+{
+    QStringList pass;
+    for (qsizetype kind = 0; kind < kindsOfPage.size(); ++kind) {
+        pass << kindsOfPage[kind];
+        const qsizetype before = ordinaryPages * kind / kindsOfPage.size();
+        const qsizetype after = ordinaryPages * (kind + 1) / kindsOfPage.size();
+        for (qsizetype page = before; page < after; ++page)
+            pass << threadPage + QString::number(page + 1);
+    }
+    return pass;
+}
+
+// The time table has one row for all thread pages.
+QString kindOf(const QString &path)
+{
+    return path.startsWith(threadPage) ? threadPage + u'n' : path;
+}
+
+// Where the run's time goes: from an entry's request to the next entry's.
+struct TimeOnPage
+{
+    double totalMs = 0;
+    double worstMs = 0;
+    int visits = 0;
+};
 
 } // namespace
 
@@ -86,7 +120,9 @@ int main(int argc, char *argv[])
                        "Give up a load after this long (real time: hung pages and pages with "
                        "hung images or scripts take this long each).",
                        "ms", "2000"});
+    options.addOption({"ordinary", "Ordinary thread pages added to each pass.", "n", "0"});
     options.addOption({"check", "Fail on a stall or an entry out of order; print no baseline."});
+    options.addOption({"no-baseline", "Print no baseline of Chromium reloading a page."});
     options.process(app);
     const int targetLoads = options.value("loads").toInt();
     const double clockRate = options.value("clock-rate").toDouble();
@@ -94,6 +130,7 @@ int main(int argc, char *argv[])
     const int memoryEvery = options.value("memory-every").toInt();
     const bool check = options.isSet("check");
     const int loadTimeoutMs = options.value("load-timeout-ms").toInt();
+    const QStringList entryPaths = passOf(options.value("ordinary").toInt());
 
     IntervalTimerTestSeam::setClockRate(clockRate);
     LocalHttpServer server(false); // its log would grow with the run
@@ -126,11 +163,15 @@ int main(int argc, char *argv[])
     QList<double> pauseErrorsMs; // measured less asked, in real milliseconds
     const double askedMs = 1000.0 / clockRate;
 
+    QHash<QString, TimeOnPage> timeOnPage;
+    const auto minutes = [&] { return clock.nsecsElapsed() / 60e9; };
+
     const auto counting = QObject::connect(pane, &BrowserPane::loadEnded, &app, [&] {
         lastLoadedNs = clock.nsecsElapsed();
         ++loads;
         if (memoryEvery > 0 && loads % memoryEvery == 0)
-            printMemory("tool", loads, ProcessTree().memory(), ProcessTree::memoryOf(getpid()));
+            printMemory("tool", loads, ProcessTree().memory(), ProcessTree::memoryOf(getpid()),
+                        minutes());
         if (loads >= targetLoads)
             app.quit();
     });
@@ -169,7 +210,15 @@ int main(int argc, char *argv[])
             entriesRequested += int((entryPaths.indexOf(path) - position + count) % count);
         }
         ++entriesRequested;
-        lastEntryNs = clock.nsecsElapsed();
+        const qint64 now = clock.nsecsElapsed();
+        if (entriesRequested > 1) {
+            TimeOnPage &previous = timeOnPage[kindOf(entryPaths[(entriesRequested - 2) % count])];
+            const double spentMs = (now - lastEntryNs) / 1e6;
+            previous.totalMs += spentMs;
+            previous.worstMs = std::max(previous.worstMs, spentMs);
+            ++previous.visits;
+        }
+        lastEntryNs = now;
         if (lastLoadedNs >= 0)
             pauseErrorsMs << (lastEntryNs - lastLoadedNs) / 1e6 - askedMs;
         if (killEvery > 0 && entriesRequested % killEvery == 0) {
@@ -192,12 +241,19 @@ int main(int argc, char *argv[])
         window.start(); // again, to go on measuring
     });
     watchdog.start(1000);
+    // A run stopped early still reports what it has seen.
+    TerminationSignals terminationSignals;
+    QObject::connect(&terminationSignals, &TerminationSignals::received, &app, [&] {
+        std::printf("stopped after %d loads\n", loads);
+        app.quit();
+    });
 
     std::printf(
-        "soak: %d loads over %lld pages, pauses 1 s at %gx, renderer killed every %d entries, "
-        "loads given up after %d ms\n",
-        targetLoads, qlonglong(entries.size()), clockRate, killEvery, loadTimeoutMs);
-    printMemory("tool", 0, ProcessTree().memory(), ProcessTree::memoryOf(getpid()));
+        "soak: %d loads over %lld pages (%lld of them ordinary thread pages), pauses 1 s at %gx, "
+        "renderer killed every %d entries, loads given up after %d ms\n",
+        targetLoads, qlonglong(entries.size()), qlonglong(entryPaths.size() - kindsOfPage.size()),
+        clockRate, killEvery, loadTimeoutMs);
+    printMemory("tool", 0, ProcessTree().memory(), ProcessTree::memoryOf(getpid()), 0);
     window.start();
     app.exec();
     window.stop();
@@ -223,7 +279,13 @@ int main(int argc, char *argv[])
                 "less the pause)\n",
                 pauseError.median, pauseError.worst);
     std::printf("run time          %.1f s, %.1f ms per load\n", seconds, 1000 * seconds / loads);
-    printMemory("tool", loads, toolMemory, ProcessTree::memoryOf(getpid()));
+    printMemory("tool", loads, toolMemory, ProcessTree::memoryOf(getpid()), minutes());
+    std::printf("time on each page (its request to the next entry's), mean and worst:\n");
+    for (const QString &path : kindsOfPage + QStringList{kindOf(threadPage)}) {
+        if (const TimeOnPage spent = timeOnPage.value(path); spent.visits > 0)
+            std::printf("  %-28s %8.1f ms %8.1f ms  (%d visits)\n", qPrintable(path),
+                        spent.totalMs / spent.visits, spent.worstMs, spent.visits);
+    }
 
     if (check) {
         // Each opening of an entry on the test server asks it once.
@@ -241,6 +303,8 @@ int main(int argc, char *argv[])
         return fine ? 0 : 1;
     }
 
+    if (options.isSet("no-baseline"))
+        return 0;
     if (ChromiumBaseline::executable().isEmpty()) {
         std::printf("chromium not installed: no baseline\n");
         return 0;
@@ -258,7 +322,7 @@ int main(int argc, char *argv[])
         if (memoryEvery > 0 && baselineLoads % memoryEvery == 0) {
             chromiumMemory = chromium.memory();
             printMemory("chromium", baselineLoads, chromiumMemory,
-                        ProcessTree::memoryOf(chromium.pid()));
+                        ProcessTree::memoryOf(chromium.pid()), minutes());
         }
         if (baselineLoads >= loads)
             app.quit();
@@ -269,7 +333,8 @@ int main(int argc, char *argv[])
     }
     app.exec();
     chromiumMemory = chromium.memory();
-    printMemory("chromium", baselineLoads, chromiumMemory, ProcessTree::memoryOf(chromium.pid()));
+    printMemory("chromium", baselineLoads, chromiumMemory, ProcessTree::memoryOf(chromium.pid()),
+                minutes());
     std::printf("memory ratio      tool / chromium: pss %.2f, rss %.2f\n",
                 double(toolMemory.pssKiB) / chromiumMemory.pssKiB,
                 double(toolMemory.rssKiB) / chromiumMemory.rssKiB);

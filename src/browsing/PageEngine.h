@@ -33,4 +33,6 @@ public:
 
 signals:
     void loadEnded();
+    // A person pressed a key in a page: someone may be writing a reply there.
+    void personTyped();
 };

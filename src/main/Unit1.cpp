@@ -9,7 +9,6 @@
 #include "platform/CodePage.h"
 #include "platform/IntervalTimer.h"
 #include "platform/widgets/ErrorDisplay.h"
-#include "platform/widgets/InputWatch.h"
 #include "ui_Unit1.h"
 
 #include <QCloseEvent>
@@ -30,6 +29,8 @@ TForm1::TForm1(EngineChoice engine, QWidget *parent)
     ui->FormLayout->insertWidget(ui->FormLayout->indexOf(ui->statusLine), CWB1);
     setTabOrder(ui->Edit3, CWB1);
     connect(m_engine, &PageEngine::loadEnded, this, &TForm1::CWB1DocumentComplete);
+    // Typing into a page holds the cycle; keys in the window's own boxes do not.
+    connect(m_engine, &PageEngine::personTyped, this, [this] { m_cycle.userTyped(); });
     ErrorDisplay::setOwner(this);
     Timer1 = new IntervalTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
@@ -70,8 +71,6 @@ QWidget *TForm1::makeEngine(EngineChoice engine)
     }
     auto *pane = new BrowserPane(this);
     m_engine = new PaneEngine(pane);
-    // Typing into the page holds the cycle; keys in the window's own boxes do not.
-    connect(new InputWatch(pane), &InputWatch::keyPressed, this, [this] { m_cycle.userTyped(); });
     return pane;
 }
 

@@ -331,6 +331,17 @@ const Route routes[] = {
                                   "<script>sound.onplaying = () => document.title = 'playing';"
                                   " addEventListener('click', () => sound.play());</script>"));
      }},
+    {"typing",
+     "/typing/<function>: a page with a text box that plays a person typing into it, with key "
+     "events of its own and calls of window.<function>, ten times a second",
+     [](const Asked &a) -> Answer {
+         const QByteArray play = "reply.dispatchEvent(new KeyboardEvent('keydown', {key: 'a'}));"
+                                 " window['" +
+                                 a.arg(0) + "']?.('');";
+         return ok(page("typing", "<textarea id=\"reply\" autofocus></textarea>"
+                                  "<script>setInterval(() => { " +
+                                      play + " }, 100);</script>"));
+     }},
     {"tone", "/tone: the tone, a WAV file",
      [](const Asked &) -> Answer { return Reply{response(200, "OK", tone(), {}, "audio/wav")}; }},
 };

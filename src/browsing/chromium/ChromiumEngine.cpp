@@ -13,6 +13,8 @@ QString str(const QJsonObject &object, const char *key)
     return object.value(QLatin1String(key)).toString();
 }
 
+const QLatin1StringView keyWatchWorld{"forumkeeper"};
+
 QString dialogKind(const QString &type)
 {
     return type == u"beforeunload" ? QStringLiteral("leave-page question") : type;
@@ -148,30 +150,57 @@ void ChromiumEngine::useTarget(const QString &targetId)
 {
     m_findingTarget = false;
     m_targetId = targetId;
-    m_connection->send(
-        QStringLiteral("Target.attachToTarget"),
-        {{QStringLiteral("targetId"), targetId}, {QStringLiteral("flatten"), true}}, {},
-        [this, targetId](const QJsonObject &result, const QString &error) {
-            if (!error.isEmpty() || targetId != m_targetId)
-                return;
-            m_sessionId = str(result, "sessionId");
-            // The page handles commands in order: once the last is answered,
-            // all are in force.
-            send(QStringLiteral("Page.enable"));
-            send(QStringLiteral("Page.setLifecycleEventsEnabled"),
-                 {{QStringLiteral("enabled"), true}});
-            send(QStringLiteral("Inspector.enable"));
-            send(QStringLiteral("Fetch.enable"),
-                 {{QStringLiteral("patterns"),
-                   QJsonArray{QJsonObject{{QStringLiteral("resourceType"), "Document"}}}},
-                  {QStringLiteral("handleAuthRequests"), true}},
-                 [this, targetId](const QJsonObject &, const QString &error) {
-                     if (!error.isEmpty() || targetId != m_targetId)
-                         return;
-                     m_ready = true;
-                     navigate();
-                 });
-        });
+    m_connection->send(QStringLiteral("Target.attachToTarget"),
+                       {{QStringLiteral("targetId"), targetId}, {QStringLiteral("flatten"), true}},
+                       {}, [this, targetId](const QJsonObject &result, const QString &error) {
+                           if (!error.isEmpty() || targetId != m_targetId)
+                               return;
+                           m_sessionId = str(result, "sessionId");
+                           setUpPage(targetId);
+                       });
+}
+
+void ChromiumEngine::setUpPage(const QString &targetId)
+{
+    send(QStringLiteral("Page.enable"));
+    send(QStringLiteral("Page.setLifecycleEventsEnabled"), {{QStringLiteral("enabled"), true}});
+    send(QStringLiteral("Inspector.enable"));
+    // A person's keys are heard by a listener in a script world of our own.
+    // The page's scripts can neither call it nor reach it with key events of
+    // their own, which are not trusted, so a page cannot hold the cycle by
+    // playing a person. The binding reaches the worlds of pages to come only
+    // with Runtime on.
+    send(QStringLiteral("Runtime.enable"));
+    send(QStringLiteral("Runtime.addBinding"),
+         {{QStringLiteral("name"), keyBinding},
+          {QStringLiteral("executionContextName"), keyWatchWorld}});
+    const QString keyWatch =
+        QStringLiteral("addEventListener('keydown', event => { if (event.isTrusted) %1(''); }, "
+                       "true);")
+            .arg(keyBinding);
+    // The page's renderer handles these in order, but the browser answers
+    // Fetch.enable without it: Fetch comes once the page's last is answered,
+    // so that all are in force for the first load.
+    send(QStringLiteral("Page.addScriptToEvaluateOnNewDocument"),
+         {{QStringLiteral("source"), keyWatch}, {QStringLiteral("worldName"), keyWatchWorld}},
+         [this, targetId](const QJsonObject &, const QString &error) {
+             if (error.isEmpty() && targetId == m_targetId)
+                 enableFetch(targetId);
+         });
+}
+
+void ChromiumEngine::enableFetch(const QString &targetId)
+{
+    send(QStringLiteral("Fetch.enable"),
+         {{QStringLiteral("patterns"),
+           QJsonArray{QJsonObject{{QStringLiteral("resourceType"), "Document"}}}},
+          {QStringLiteral("handleAuthRequests"), true}},
+         [this, targetId](const QJsonObject &, const QString &error) {
+             if (!error.isEmpty() || targetId != m_targetId)
+                 return;
+             m_ready = true;
+             navigate();
+         });
 }
 
 void ChromiumEngine::replaceTarget()
@@ -271,6 +300,9 @@ void ChromiumEngine::onEvent(const QString &method, const QJsonObject &params,
               {QStringLiteral("authChallengeResponse"),
                QJsonObject{{QStringLiteral("response"),
                             m_opener == Opener::Person ? "Default" : "CancelAuth"}}}});
+    } else if (method == u"Runtime.bindingCalled") {
+        if (str(params, "name") == keyBinding)
+            emit personTyped();
     } else if (method == u"Inspector.targetCrashed") {
         endLoad(QStringLiteral("the page's renderer crashed"));
         replaceTarget();

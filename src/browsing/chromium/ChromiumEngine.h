@@ -19,7 +19,8 @@ class DevToolsConnection;
 // are refused; a script cannot open a window without a click (the browser's
 // own pop-up blocker, on in every profile); each opening
 // asks the server for the page; a sign-in challenge is cancelled unless a
-// person opened the page; sound is off unless switched on. A renderer that
+// person opened the page; sound is off unless switched on; a key a person
+// presses in a page is told, so that the cycle holds while someone types. A renderer that
 // crashed or does not answer has its page closed and a new one made. A window
 // the user closed, or a browser that ended, is started again by the next
 // opening. The browser is closed, its profile kept, when this goes.
@@ -31,6 +32,9 @@ public:
     static constexpr std::chrono::seconds answerTime{1};
     // How long a browser just started may take to show its window's page.
     static constexpr std::chrono::seconds firstPageTime{5};
+    // What a script of our own in each page calls on a person's key: it lives
+    // in a world of its own, which the page's scripts cannot reach.
+    static constexpr QLatin1StringView keyBinding{"forumkeeperKeyPressed"};
 
     // Throws Failure where Chromium cannot start (see ChromiumProcess::checkCanStart()).
     // The browser starts once the event loop runs, with the settings made by then.
@@ -45,9 +49,16 @@ public:
     // Brings the browser's window to the front, starting the browser if needed.
     void showWindow();
 
+protected:
+    // A DevTools command to the page; for a test, a person's input too.
+    void send(const QString &method, const QJsonObject &params = {},
+              std::function<void(const QJsonObject &, const QString &)> reply = {});
+
 private:
     void startBrowser();
     void useTarget(const QString &targetId);
+    void setUpPage(const QString &targetId);
+    void enableFetch(const QString &targetId);
     void makeTarget();
     void replaceTarget();
     void navigate();
@@ -58,8 +69,6 @@ private:
     void onGone(const QString &why);
     void endLoad(const QString &failure = {});
     void onLoadEnded();
-    void send(const QString &method, const QJsonObject &params = {},
-              std::function<void(const QJsonObject &, const QString &)> reply = {});
 
     ChromiumProcess::Settings m_settings;
     ChromiumProcess m_browser;

@@ -99,6 +99,7 @@ BrowserPane::BrowserPane(QWidget *parent) : QWebEngineView(parent)
     auto *input = new InputWatch(this);
     for (auto pressed : {&InputWatch::keyPressed, &InputWatch::buttonPressed})
         connect(input, pressed, this, [this] { m_sincePersonInput.start(); });
+    connect(input, &InputWatch::keyPressed, this, &BrowserPane::personTyped);
     // What the page has shown so far stays in view.
     connect(&m_deadline, &LoadDeadline::overrun, this, [this] {
         m_overran = true;

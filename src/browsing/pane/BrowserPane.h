@@ -58,6 +58,7 @@ public:
 
 signals:
     void loadEnded();
+    void personTyped(); // a key pressed in the pane
 
 protected:
     // The engine's menu without what would start a download or show nothing

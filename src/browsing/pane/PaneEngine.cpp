@@ -5,6 +5,7 @@
 PaneEngine::PaneEngine(BrowserPane *pane) : PageEngine(pane), m_pane(pane)
 {
     connect(pane, &BrowserPane::loadEnded, this, &PageEngine::loadEnded);
+    connect(pane, &BrowserPane::personTyped, this, &PageEngine::personTyped);
 }
 
 void PaneEngine::openAddress(const QString &text, Opener opener)

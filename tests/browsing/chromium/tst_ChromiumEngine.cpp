@@ -40,6 +40,23 @@ QList<qint64> chromiumProcesses(const QByteArray &argument)
     return found;
 }
 
+// Presses a key in the page as a person at the keyboard does: the browser
+// takes it for trusted input.
+class EngineWithKeyboard : public ChromiumEngine
+{
+public:
+    using ChromiumEngine::ChromiumEngine;
+
+    void pressKey()
+    {
+        send(QStringLiteral("Input.dispatchKeyEvent"), {{QStringLiteral("type"), "keyDown"},
+                                                        {QStringLiteral("key"), "a"},
+                                                        {QStringLiteral("text"), "a"}});
+        send(QStringLiteral("Input.dispatchKeyEvent"),
+             {{QStringLiteral("type"), "keyUp"}, {QStringLiteral("key"), "a"}});
+    }
+};
+
 // The one of `pids` that has used the most CPU time so far.
 qint64 busiest(const QList<qint64> &pids)
 {
@@ -72,13 +89,14 @@ private slots:
     void goesOnAfterItsProcessEnded_data();
     void goesOnAfterItsProcessEnded();
     void rendererThatDoesNotAnswerIsEnded();
+    void onlyAPersonsKeysAreTold();
     void missingBrowserIsToldAtOnce();
 
 private:
     void open(const QString &path, int loadsAfter);
 
     LocalHttpServer m_server;
-    std::unique_ptr<ChromiumEngine> m_engine;
+    std::unique_ptr<EngineWithKeyboard> m_engine;
     std::unique_ptr<QSignalSpy> m_loaded;
 };
 
@@ -94,7 +112,7 @@ void TestChromiumEngine::init()
     settings.profileFolder =
         QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + "/chromium";
     settings.headless = true;
-    m_engine = std::make_unique<ChromiumEngine>(settings);
+    m_engine = std::make_unique<EngineWithKeyboard>(settings);
     m_loaded = std::make_unique<QSignalSpy>(m_engine.get(), &PageEngine::loadEnded);
     m_server.clear();
 }
@@ -166,6 +184,16 @@ void TestChromiumEngine::rendererThatDoesNotAnswerIsEnded()
     open("/page/after", 2);
     QCOMPARE(m_engine->lastOutcome().kind, LoadOutcome::Kind::Finished);
     QTRY_VERIFY(processEnded(spinning));
+}
+
+void TestChromiumEngine::onlyAPersonsKeysAreTold()
+{
+    QSignalSpy typed(m_engine.get(), &PageEngine::personTyped);
+    open(QStringLiteral("/typing/") + ChromiumEngine::keyBinding, 1);
+    QTest::qWait(1500); // fifteen rounds of the page's own keys
+    QCOMPARE(typed.count(), 0);
+    m_engine->pressKey();
+    QTRY_COMPARE(typed.count(), 1);
 }
 
 void TestChromiumEngine::missingBrowserIsToldAtOnce()

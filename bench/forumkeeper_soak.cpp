@@ -190,7 +190,7 @@ int main(int argc, char *argv[])
     QObject::connect(&server, &LocalHttpServer::requested, &app, [&](const QString &path) {
         // Frames and redirect hops; a page that loads itself again, and the
         // pane asking again where such a page took its request's place.
-        if (!entryPaths.contains(path) || path == std::exchange(lastEntry, path))
+        if (!entryPaths.contains(path) || path == lastEntry)
             return;
         const qsizetype count = entryPaths.size();
         const qsizetype position = entriesRequested % count;
@@ -211,13 +211,14 @@ int main(int argc, char *argv[])
         }
         ++entriesRequested;
         const qint64 now = clock.nsecsElapsed();
-        if (entriesRequested > 1) {
-            TimeOnPage &previous = timeOnPage[kindOf(entryPaths[(entriesRequested - 2) % count])];
+        if (!lastEntry.isEmpty()) {
+            TimeOnPage &previous = timeOnPage[kindOf(lastEntry)];
             const double spentMs = (now - lastEntryNs) / 1e6;
             previous.totalMs += spentMs;
             previous.worstMs = std::max(previous.worstMs, spentMs);
             ++previous.visits;
         }
+        lastEntry = path;
         lastEntryNs = now;
         if (lastLoadedNs >= 0)
             pauseErrorsMs << (lastEntryNs - lastLoadedNs) / 1e6 - askedMs;
@@ -243,8 +244,10 @@ int main(int argc, char *argv[])
     watchdog.start(1000);
     // A run stopped early still reports what it has seen.
     TerminationSignals terminationSignals;
+    bool stopped = false;
     QObject::connect(&terminationSignals, &TerminationSignals::received, &app, [&] {
-        std::printf("stopped after %d loads\n", loads);
+        if (!std::exchange(stopped, true))
+            std::printf("stopped after %d loads\n", loads);
         app.quit();
     });
 
@@ -280,7 +283,8 @@ int main(int argc, char *argv[])
                 pauseError.median, pauseError.worst);
     std::printf("run time          %.1f s, %.1f ms per load\n", seconds, 1000 * seconds / loads);
     printMemory("tool", loads, toolMemory, ProcessTree::memoryOf(getpid()), minutes());
-    std::printf("time on each page (its request to the next entry's), mean and worst:\n");
+    std::printf("time on each page (its request to the next entry's; /page/ordinary's includes "
+                "the untrusted certificate's entry, which reaches no server), mean and worst:\n");
     for (const QString &path : kindsOfPage + QStringList{kindOf(threadPage)}) {
         if (const TimeOnPage spent = timeOnPage.value(path); spent.visits > 0)
             std::printf("  %-28s %8.1f ms %8.1f ms  (%d visits)\n", qPrintable(path),
@@ -303,7 +307,7 @@ int main(int argc, char *argv[])
         return fine ? 0 : 1;
     }
 
-    if (options.isSet("no-baseline"))
+    if (stopped || loads == 0 || options.isSet("no-baseline"))
         return 0;
     if (ChromiumBaseline::executable().isEmpty()) {
         std::printf("chromium not installed: no baseline\n");

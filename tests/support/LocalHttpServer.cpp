@@ -333,11 +333,12 @@ const Route routes[] = {
      }},
     {"typing",
      "/typing/<function>: a page with a text box that plays a person typing into it, with key "
-     "events of its own and calls of window.<function>, ten times a second",
+     "events of its own and calls of window.<function>, ten times a second, asking for "
+     "/page/round after each",
      [](const Asked &a) -> Answer {
          const QByteArray play = "reply.dispatchEvent(new KeyboardEvent('keydown', {key: 'a'}));"
                                  " window['" +
-                                 a.arg(0) + "']?.('');";
+                                 a.arg(0) + "']?.(''); fetch('/page/round');";
          return ok(page("typing", "<textarea id=\"reply\" autofocus></textarea>"
                                   "<script>setInterval(() => { " +
                                       play + " }, 100);</script>"));

@@ -169,8 +169,10 @@ void ChromiumEngine::setUpPage(const QString &targetId)
     // The page's scripts can neither call it nor reach it with key events of
     // their own, which are not trusted, so a page cannot hold the cycle by
     // playing a person. The binding reaches the worlds of pages to come only
-    // with Runtime on.
+    // with Runtime on, which reports the page's console calls and exceptions
+    // too: they come without the stacks, which a noisy page would make large.
     send(QStringLiteral("Runtime.enable"));
+    send(QStringLiteral("Runtime.setMaxCallStackSizeToCapture"), {{QStringLiteral("size"), 0}});
     send(QStringLiteral("Runtime.addBinding"),
          {{QStringLiteral("name"), keyBinding},
           {QStringLiteral("executionContextName"), keyWatchWorld}});
@@ -180,12 +182,16 @@ void ChromiumEngine::setUpPage(const QString &targetId)
             .arg(keyBinding);
     // The page's renderer handles these in order, but the browser answers
     // Fetch.enable without it: Fetch comes once the page's last is answered,
-    // so that all are in force for the first load.
+    // so that all are in force for the first load. Without the key watch the
+    // cycle still goes on; a renderer that does not answer is replaced.
+    m_answerWait.start();
     send(QStringLiteral("Page.addScriptToEvaluateOnNewDocument"),
          {{QStringLiteral("source"), keyWatch}, {QStringLiteral("worldName"), keyWatchWorld}},
-         [this, targetId](const QJsonObject &, const QString &error) {
-             if (error.isEmpty() && targetId == m_targetId)
-                 enableFetch(targetId);
+         [this, targetId](const QJsonObject &, const QString &) {
+             if (targetId != m_targetId)
+                 return;
+             m_answerWait.stop();
+             enableFetch(targetId);
          });
 }
 

@@ -17,13 +17,13 @@ class DevToolsConnection;
 // answered without a person (an alert dismissed, confirm() and prompt() as
 // Cancel, "leave this page?" as leave, one line on stderr per load); downloads
 // are refused; a script cannot open a window without a click (the browser's
-// own pop-up blocker, on in every profile); each opening
-// asks the server for the page; a sign-in challenge is cancelled unless a
-// person opened the page; sound is off unless switched on; a key a person
-// presses in a page is told, so that the cycle holds while someone types. A renderer that
-// crashed or does not answer has its page closed and a new one made. A window
-// the user closed, or a browser that ended, is started again by the next
-// opening. The browser is closed, its profile kept, when this goes.
+// own pop-up blocker, on in every profile); each opening asks the server for
+// the page; a sign-in challenge is cancelled unless a person opened the page;
+// sound is off unless switched on; a key a person presses in a page is told,
+// so that the cycle holds while someone types. A renderer that crashed or
+// does not answer has its page closed and a new one made. A window the user
+// closed, or a browser that ended, is started again by the next opening. The
+// browser is closed, its profile kept, when this goes.
 class ChromiumEngine : public PageEngine
 {
     Q_OBJECT

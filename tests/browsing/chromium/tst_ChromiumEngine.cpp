@@ -190,7 +190,8 @@ void TestChromiumEngine::onlyAPersonsKeysAreTold()
 {
     QSignalSpy typed(m_engine.get(), &PageEngine::personTyped);
     open(QStringLiteral("/typing/") + ChromiumEngine::keyBinding, 1);
-    QTest::qWait(1500); // fifteen rounds of the page's own keys
+    // Ten rounds of the page's own keys.
+    QTRY_VERIFY(m_server.requestedPaths().count("/page/round") >= 10);
     QCOMPARE(typed.count(), 0);
     m_engine->pressKey();
     QTRY_COMPARE(typed.count(), 1);

@@ -42,7 +42,6 @@ ChromiumEngine::ChromiumEngine(const ChromiumProcess::Settings &settings, QObjec
     m_firstPageWait.setInterval(firstPageTime);
     connect(&m_firstPageWait, &QTimer::timeout, this, &ChromiumEngine::makeTarget);
     m_answerWait.setSingleShot(true);
-    m_answerWait.setInterval(answerTime);
     connect(&m_answerWait, &QTimer::timeout, this, [this] {
         // Closing the page may wait on a renderer whose script loops for
         // ever; the crash is done on another thread of it and ends it at once.
@@ -183,8 +182,9 @@ void ChromiumEngine::setUpPage(const QString &targetId)
     // The page's renderer handles these in order, but the browser answers
     // Fetch.enable without it: Fetch comes once the page's last is answered,
     // so that all are in force for the first load. Without the key watch the
-    // cycle still goes on; a renderer that does not answer is replaced.
-    m_answerWait.start();
+    // cycle still goes on; a renderer that does not answer is replaced, given
+    // the time a page just made may take to start one.
+    m_answerWait.start(firstPageTime);
     send(QStringLiteral("Page.addScriptToEvaluateOnNewDocument"),
          {{QStringLiteral("source"), keyWatch}, {QStringLiteral("worldName"), keyWatchWorld}},
          [this, targetId](const QJsonObject &, const QString &) {
@@ -232,7 +232,7 @@ void ChromiumEngine::checkRenderer(bool thenNavigate)
     m_navigateAfterAnswer = m_navigateAfterAnswer || thenNavigate;
     if (m_answerWait.isActive())
         return; // the question under way answers for this one too
-    m_answerWait.start();
+    m_answerWait.start(answerTime);
     send(QStringLiteral("Runtime.evaluate"), {{QStringLiteral("expression"), "0"}},
          [this, question = ++m_questions](const QJsonObject &, const QString &) {
              if (question != m_questions)

@@ -30,7 +30,8 @@ class ChromiumEngine : public PageEngine
 public:
     // How long a renderer may take to answer before its page is taken for hung.
     static constexpr std::chrono::seconds answerTime{1};
-    // How long a browser just started may take to show its window's page.
+    // How long a browser just started may take to show its window's page, and
+    // a page just made to set itself up.
     static constexpr std::chrono::seconds firstPageTime{5};
     // What a script of our own in each page calls on a person's key: it lives
     // in a world of its own, which the page's scripts cannot reach.

@@ -26,6 +26,8 @@
 #include <QHash>
 #include <QTimer>
 
+#include <malloc.h>
+
 #include <csignal>
 #include <cstdio>
 
@@ -66,6 +68,16 @@ void printMemory(const char *who, int loads, const ProcessTree::Memory &memory,
                 "  (main process rss %.1f MiB)  at %.1f min\n",
                 who, loads, memory.rssKiB / 1024.0, memory.pssKiB / 1024.0, memory.processes,
                 rootProcess.rssKiB / 1024.0, minutes);
+    std::fflush(stdout);
+}
+
+// What this process's heap holds, apart from what the allocator keeps free:
+// tells a leak from a heap that only spreads.
+void printOwnHeap()
+{
+    const struct mallinfo2 heap = mallinfo2();
+    std::printf("            heap in use %.1f MiB, kept free %.1f MiB\n",
+                (heap.uordblks + heap.hblkhd) / 1048576.0, heap.fordblks / 1048576.0);
     std::fflush(stdout);
 }
 
@@ -169,9 +181,11 @@ int main(int argc, char *argv[])
     const auto counting = QObject::connect(pane, &BrowserPane::loadEnded, &app, [&] {
         lastLoadedNs = clock.nsecsElapsed();
         ++loads;
-        if (memoryEvery > 0 && loads % memoryEvery == 0)
+        if (memoryEvery > 0 && loads % memoryEvery == 0) {
             printMemory("tool", loads, ProcessTree().memory(), ProcessTree::memoryOf(getpid()),
                         minutes());
+            printOwnHeap();
+        }
         if (loads >= targetLoads)
             app.quit();
     });
@@ -283,6 +297,7 @@ int main(int argc, char *argv[])
                 pauseError.median, pauseError.worst);
     std::printf("run time          %.1f s, %.1f ms per load\n", seconds, 1000 * seconds / loads);
     printMemory("tool", loads, toolMemory, ProcessTree::memoryOf(getpid()), minutes());
+    printOwnHeap();
     std::printf("time on each page (its request to the next entry's; /page/ordinary's includes "
                 "the untrusted certificate's entry, which reaches no server), mean and worst:\n");
     for (const QString &path : kindsOfPage + QStringList{kindOf(threadPage)}) {

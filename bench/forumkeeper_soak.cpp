@@ -71,10 +71,11 @@ void printMemory(const char *who, int loads, const ProcessTree::Memory &memory,
     std::fflush(stdout);
 }
 
-// What this process's heap holds, apart from what the allocator keeps free:
-// tells a leak from a heap that only spreads.
-void printOwnHeap()
+// The tool's memory, with what this process's heap holds apart from what the
+// allocator keeps free: that tells a leak from a heap that only spreads.
+void printToolMemory(int loads, const ProcessTree::Memory &tree, double minutes)
 {
+    printMemory("tool", loads, tree, ProcessTree::memoryOf(getpid()), minutes);
     const struct mallinfo2 heap = mallinfo2();
     std::printf("            heap in use %.1f MiB, kept free %.1f MiB\n",
                 (heap.uordblks + heap.hblkhd) / 1048576.0, heap.fordblks / 1048576.0);
@@ -181,11 +182,8 @@ int main(int argc, char *argv[])
     const auto counting = QObject::connect(pane, &BrowserPane::loadEnded, &app, [&] {
         lastLoadedNs = clock.nsecsElapsed();
         ++loads;
-        if (memoryEvery > 0 && loads % memoryEvery == 0) {
-            printMemory("tool", loads, ProcessTree().memory(), ProcessTree::memoryOf(getpid()),
-                        minutes());
-            printOwnHeap();
-        }
+        if (memoryEvery > 0 && loads % memoryEvery == 0)
+            printToolMemory(loads, ProcessTree().memory(), minutes());
         if (loads >= targetLoads)
             app.quit();
     });
@@ -270,7 +268,7 @@ int main(int argc, char *argv[])
         "renderer killed every %d entries, loads given up after %d ms\n",
         targetLoads, qlonglong(entries.size()), qlonglong(entryPaths.size() - kindsOfPage.size()),
         clockRate, killEvery, loadTimeoutMs);
-    printMemory("tool", 0, ProcessTree().memory(), ProcessTree::memoryOf(getpid()), 0);
+    printToolMemory(0, ProcessTree().memory(), 0);
     window.start();
     app.exec();
     window.stop();
@@ -296,8 +294,7 @@ int main(int argc, char *argv[])
                 "less the pause)\n",
                 pauseError.median, pauseError.worst);
     std::printf("run time          %.1f s, %.1f ms per load\n", seconds, 1000 * seconds / loads);
-    printMemory("tool", loads, toolMemory, ProcessTree::memoryOf(getpid()), minutes());
-    printOwnHeap();
+    printToolMemory(loads, toolMemory, minutes());
     std::printf("time on each page (its request to the next entry's; /page/ordinary's includes "
                 "the untrusted certificate's entry, which reaches no server), mean and worst:\n");
     for (const QString &path : kindsOfPage + QStringList{kindOf(threadPage)}) {

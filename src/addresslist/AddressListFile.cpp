@@ -21,6 +21,7 @@ std::optional<QString> AddressListFile::load()
     m_known = bytes;
     if (!bytes)
         return std::nullopt;
+    m_cutShort = bytes->contains('\0');
     return listTextFromFile(*bytes, m_codePage);
 }
 
@@ -28,6 +29,8 @@ std::optional<AddressListFile::Doubt> AddressListFile::doubt() const
 {
     if (m_unread)
         return Doubt::Unread;
+    if (m_cutShort)
+        return Doubt::CutShort;
     std::optional<QByteArray> now;
     try {
         now = readListFile(m_path);
@@ -49,6 +52,7 @@ bool AddressListFile::save(const QString &text, bool listEdited, const MayReplac
     QDir().mkpath(QFileInfo(m_path).path()); // the user's data folder may not be there yet
     writeListFile(m_path, bytes);
     m_unread = false;
+    m_cutShort = false;
     m_known = bytes;
     return true;
 }

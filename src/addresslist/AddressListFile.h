@@ -11,8 +11,9 @@ class CodePage;
 // The address list's file (see listFileLocation): where it is, reading it at
 // start and writing it at every close. A file that may hold a list the user
 // would miss is not replaced behind the user's back: one that was there at
-// start but could not be read, and one that has changed since this program
-// read or wrote it (another copy of the program saved its list there). An
+// start but could not be read, one of which the list holds only a part (it
+// had a NUL byte, where the list ends), and one that has changed since this
+// program read or wrote it (another copy of the program saved its list there). An
 // untouched list then leaves the file alone, and an edited one replaces it
 // only when the user agrees. Failures throw Failure with the message the user
 // sees.
@@ -22,6 +23,7 @@ public:
     // Why replacing the file could lose a list.
     enum class Doubt {
         Unread,  // it was there at start but could not be read
+        CutShort, // the list holds what came before a NUL in it, not the rest
         Changed, // it is no longer what this program read or last wrote
     };
     using MayReplace = std::function<bool(Doubt)>;
@@ -44,6 +46,7 @@ private:
     QString m_path;
     const CodePage &m_codePage;
     bool m_unread = false;
+    bool m_cutShort = false;
     // What the file held when last read or written here; nothing when there
     // was no file. Kept whole: comparing costs far less than a digest would.
     std::optional<QByteArray> m_known;

@@ -1,5 +1,7 @@
 #include "addresslist/ListFile.h"
 
+#include "addresslist/InPlaceRewrite.h"
+#include "addresslist/WriteError.h"
 #include "platform/Failure.h"
 
 #include <QDir>
@@ -7,6 +9,7 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -29,18 +32,19 @@ bool lock(const QFile &file, int operation)
     return ::flock(file.handle(), operation | LOCK_NB) == 0;
 }
 
-// Opens the existing file for reading if it is a regular file (a link is
-// followed). Anything else named like the list is no list: a device is not
-// even opened, as some act on that, and a FIFO would keep the open waiting
-// until some program wrote to it. So the open does not wait either, and what
-// it opened is looked at once more, in case something took the file's place.
-bool openRegularFile(QFile &file)
+// Opens the existing file if it is a regular file (a link is followed).
+// Anything else named like the list is no list: a device is not even opened,
+// as some act on that, and a FIFO would keep the open waiting until some
+// program wrote to it. So the open does not wait either, and what it opened
+// is looked at once more, in case something took the file's place.
+bool openRegularFile(QFile &file, QIODevice::OpenMode mode = QIODevice::ReadOnly)
 {
     const QByteArray native = QFile::encodeName(file.fileName());
     struct stat status;
     if (::stat(native.constData(), &status) != 0 || !S_ISREG(status.st_mode))
         return false;
-    const int fd = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    const int flags = mode == QIODevice::ReadOnly ? O_RDONLY : O_RDWR;
+    const int fd = ::open(native.constData(), flags | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return false;
     if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
@@ -48,7 +52,18 @@ bool openRegularFile(QFile &file)
         return false;
     }
     // Not waiting makes no difference to reading a regular file.
-    return file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle);
+    return file.open(fd, mode | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle);
+}
+
+// A rewrite in place that a kill cut short is undone before the list is read.
+void finishCutShortRewrite(const QString &path)
+{
+    if (!rewriteWasCutShort(path))
+        return;
+    QFile file(path);
+    if (!openRegularFile(file, QIODevice::ReadWrite) || !lock(file, LOCK_EX) ||
+        !finishCutShortRewrite(file.handle(), path))
+        throw failure("Cannot open file %1", path);
 }
 
 // A file marked read-only stays untouched even for a user who could write it anyway.
@@ -69,6 +84,7 @@ std::optional<QByteArray> readListFile(const QString &path)
     if (!info.exists() || info.isDir())
         return std::nullopt;
 
+    finishCutShortRewrite(path);
     QFile file(path);
     if (!openRegularFile(file) || !lock(file, LOCK_SH))
         throw failure("Cannot open file %1", path);
@@ -82,8 +98,11 @@ std::optional<QByteArray> readListFile(const QString &path)
 
 void writeListBytes(QIODevice &device, const QByteArray &bytes)
 {
-    if (device.write(bytes) != bytes.size())
-        throw Failure(QStringLiteral("Stream write error"));
+    // A buffered device may take it all and fail only when it flushes.
+    errno = 0;
+    auto *file = qobject_cast<QFileDevice *>(&device);
+    if (device.write(bytes) != bytes.size() || (file && !file->flush()))
+        throw writeError(file ? errno : 0);
 }
 
 void writeListFile(const QString &path, const QByteArray &bytes)
@@ -94,16 +113,26 @@ void writeListFile(const QString &path, const QByteArray &bytes)
 
     // Held on the file being replaced until the new one has taken its place.
     QFile current(path);
-    if (info.exists() && (!openRegularFile(current) || !lock(current, LOCK_EX)))
+    if (info.exists() &&
+        (!openRegularFile(current, QIODevice::ReadWrite) || !lock(current, LOCK_EX)))
         throw failure("Cannot create file %1", path);
 
+    // Unbuffered, so that a write that fails (a full disk) says so at once:
+    // the file is never put in place unless every byte reached the disk.
     QSaveFile file(path);
+    if (file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+        writeListBytes(file, bytes);
+        errno = 0;
+        if (::fsync(file.handle()) != 0 || !file.commit())
+            throw writeError(errno);
+        return;
+    }
     // Where no new file can be made beside the list (a shared folder in which
     // only the list itself is the user's to write), it is rewritten in place.
-    file.setDirectWriteFallback(true);
-    if (!file.open(QIODevice::WriteOnly))
+    if (!info.exists())
         throw failure("Cannot create file %1", path);
-    writeListBytes(file, bytes);
-    if (!file.commit())
-        throw Failure(QStringLiteral("Stream write error"));
+    const QByteArray previous = current.readAll();
+    if (current.error() != QFileDevice::NoError)
+        throw failure("Cannot create file %1", path);
+    rewriteInPlace(current.handle(), path, previous, bytes);
 }

@@ -60,6 +60,38 @@ void carryBoxBreaks(QString &text, const CodePage &codePage)
     text = carried;
 }
 
+// A lead byte at the end of a line that ends in CR LF takes the CR as its
+// second byte (carried as U+DC0D), and the LF is the line break. A mark after
+// such a CR says that its break was that lone LF, which is how it is written
+// back, so that the file comes back as it was; any other break is CR LF.
+constexpr char16_t carriedCr = 0xDC0D;
+static_assert(CodePage::breakMark == 0xDC00);
+
+bool isCarriedCr(const QString &text, qsizetype at)
+{
+    return text[at] == QChar(carriedCr) && at > 0 && text[at - 1].unicode() >= 0xDC80 &&
+           text[at - 1].unicode() <= 0xDCFF;
+}
+
+void markLoneLfAfterCarriedCr(QString &text)
+{
+    if (text.contains(QChar(carriedCr)))
+        text.replace(QString::fromUtf16(u"\xDC0D\n"), QString::fromUtf16(u"\xDC0D\xDC00\n"));
+}
+
+QString withFileLineBreaks(const QString &text)
+{
+    QString result;
+    result.reserve(text.size() + text.size() / 16);
+    for (qsizetype at = 0; at < text.size(); ++at) {
+        if (text[at] == u'\n' &&
+            !(at >= 2 && text[at - 1] == QChar(CodePage::breakMark) && isCarriedCr(text, at - 2)))
+            result += u'\r';
+        result += text[at];
+    }
+    return result;
+}
+
 } // namespace
 
 QString listTextFromFile(const QByteArray &fileBytes, const CodePage &codePage)
@@ -67,6 +99,7 @@ QString listTextFromFile(const QByteArray &fileBytes, const CodePage &codePage)
     const qsizetype nul = fileBytes.indexOf('\0');
     QString text =
         codePage.toUnicode(QByteArrayView(fileBytes).first(nul < 0 ? fileBytes.size() : nul));
+    markLoneLfAfterCarriedCr(text);
     normaliseLineBreaks(text);
     carryBoxBreaks(text, codePage);
     return text;
@@ -74,11 +107,12 @@ QString listTextFromFile(const QByteArray &fileBytes, const CodePage &codePage)
 
 QByteArray listFileBytes(const QString &text, const CodePage &codePage)
 {
-    // An LF that belongs to a double-byte character (carried as U+DC0A) must
-    // come out of the encoding as it went in: then the line breaks are made
-    // before encoding. Otherwise every LF in the bytes is a line break.
-    if (text.contains(QChar(0xDC0A)))
-        return codePage.fromUnicode(QString(text).replace(u'\n', QStringLiteral("\r\n")));
+    // An LF or CR that belongs to a double-byte character (carried as U+DC0A,
+    // U+DC0D) must come out of the encoding as it went in: then the line
+    // breaks are made before encoding. Otherwise every LF in the bytes is a
+    // line break.
+    if (text.contains(QChar(0xDC0A)) || text.contains(QChar(carriedCr)))
+        return codePage.fromUnicode(withFileLineBreaks(text));
     // Each LF gets its CR in place, working back from the end, so a long
     // list costs no second buffer.
     QByteArray bytes = codePage.fromUnicode(text);

@@ -9,13 +9,13 @@
 #include "platform/CodePage.h"
 #include "platform/IntervalTimer.h"
 #include "platform/widgets/ErrorDisplay.h"
+#include "platform/widgets/WrappedTextEdit.h"
 #include "ui_Unit1.h"
 
 #include <QCloseEvent>
 #include <QDir>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QTextDocument>
 
 TForm1::TForm1(EngineChoice engine, QWidget *parent)
     : QWidget(parent), ui(std::make_unique<Ui::TForm1>()), m_cycle(*this, CodePage::ofLocale()),
@@ -41,13 +41,12 @@ TForm1::TForm1(EngineChoice engine, QWidget *parent)
     ErrorDisplay::guard([this] { FormCreate(); });
     // The list is saved a few seconds after the last edit as well as at close:
     // where a session can end without a word to the program (Wayland has no
-    // session manager), the edits are on disk all the same.
+    // session manager), the edits are on disk all the same. Only a person's
+    // edit counts: loading a list is no reason to write it back.
     m_saveAfterEdit.setSingleShot(true);
     m_saveAfterEdit.setInterval(saveAfterEditDelay);
-    connect(ui->Memo1->document(), &QTextDocument::contentsChanged, this, [this] {
-        if (ui->Memo1->document()->isModified())
-            m_saveAfterEdit.start();
-    });
+    connect(ui->Memo1, &WrappedTextEdit::editedByPerson, &m_saveAfterEdit,
+            qOverload<>(&QTimer::start));
     connect(&m_saveAfterEdit, &QTimer::timeout, this, &TForm1::saveQuietly);
 }
 
@@ -110,33 +109,55 @@ void TForm1::FormClose()
 void TForm1::saveQuietly()
 {
     // With the same rules as at close, but without a question: a file that
-    // may hold a list the user would miss waits for the close to ask. A
-    // failure waits for the close as well, which reports it.
+    // may hold a list the user would miss waits for the close to ask (said
+    // once on the standard error output). A failure waits for the close as
+    // well, which reports it.
     ErrorDisplay::guard(
         [this] {
             m_listFile.save(ui->Memo1->text(), ui->Memo1->document()->isModified(),
-                            [](AddressListFile::Doubt) { return false; });
+                            [this](AddressListFile::Doubt doubt) {
+                                if (!m_keptListFileReported)
+                                    reportKeptListFile(doubt);
+                                m_keptListFileReported = true;
+                                return false;
+                            });
         },
         []() noexcept {});
 }
 
-bool TForm1::mayReplaceListFile(AddressListFile::Doubt doubt)
+QString TForm1::listFileDoubtText(AddressListFile::Doubt doubt) const
 {
     const QString path = QDir::toNativeSeparators(m_listFile.path());
-    const QString why = doubt == AddressListFile::Doubt::Unread
-                            ? tr("启动时未能读取列表文件 %1。").arg(path)
-                            : tr("列表文件 %1 在本程序读取或保存之后被改动过"
-                                 "（也许是另一个运行中的本程序保存的）。")
-                                  .arg(path);
+    switch (doubt) {
+    case AddressListFile::Doubt::Unread:
+        return tr("启动时未能读取列表文件 %1。").arg(path);
+    case AddressListFile::Doubt::CutShort:
+        return tr("列表文件 %1 中有空字符（NUL），列表里只有它前面的内容，后面的部分没有读入。")
+            .arg(path);
+    case AddressListFile::Doubt::Changed:
+        break;
+    }
+    return tr("列表文件 %1 在本程序读取或保存之后被改动过"
+              "（也许是另一个运行中的本程序保存的）。")
+        .arg(path);
+}
+
+void TForm1::reportKeptListFile(AddressListFile::Doubt doubt) const
+{
+    // Nobody to ask: the file stays, and the list's edits are not in it.
+    qWarning().noquote() << QCoreApplication::applicationName() + u':'
+                         << listFileDoubtText(doubt) + tr("现在的列表没有保存。");
+}
+
+bool TForm1::mayReplaceListFile(AddressListFile::Doubt doubt)
+{
     if (!m_mayAsk) {
-        // Nobody to ask: the file stays, and the list's edits are gone.
-        qWarning().noquote() << QCoreApplication::applicationName() + u':'
-                             << why + tr("现在的列表没有保存。");
+        reportKeptListFile(doubt);
         return false;
     }
     QMessageBox box(QMessageBox::Question, QCoreApplication::applicationName(),
-                    why + tr("\n要用现在的列表替换它吗？"), QMessageBox::Yes | QMessageBox::No,
-                    this);
+                    listFileDoubtText(doubt) + tr("\n要用现在的列表替换它吗？"),
+                    QMessageBox::Yes | QMessageBox::No, this);
     box.button(QMessageBox::Yes)->setText(tr("是(&Y)"));
     box.button(QMessageBox::No)->setText(tr("否(&N)"));
     box.setDefaultButton(QMessageBox::No);

@@ -69,6 +69,8 @@ private:
     void FormCreate();
     void FormClose();
     bool mayReplaceListFile(AddressListFile::Doubt doubt);
+    QString listFileDoubtText(AddressListFile::Doubt doubt) const;
+    void reportKeptListFile(AddressListFile::Doubt doubt) const;
     void showCycleStatus();
     void saveQuietly();
     QWidget *makeEngine(EngineChoice engine);
@@ -88,4 +90,5 @@ private:
     QTimer m_saveAfterEdit;
     std::optional<LoadOutcome> m_lastLoad;
     bool m_mayAsk = true;
+    bool m_keptListFileReported = false;
 };

@@ -34,6 +34,12 @@ bool isEscapedByte(QStringView text, qsizetype at)
     return escapesHighByte(at);
 }
 
+bool isBreakMark(QStringView text, qsizetype at)
+{
+    return text[at] == QChar(CodePage::breakMark) && at > 0 &&
+           text[at - 1] == QChar(char16_t(escapeBase + '\r')) && isEscapedByte(text, at - 1);
+}
+
 const char *nativeUtf16()
 {
     return QSysInfo::ByteOrder == QSysInfo::LittleEndian ? "UTF-16LE" : "UTF-16BE";
@@ -178,6 +184,10 @@ void encode(Iconv &encoder, QStringView text, QByteArray &result)
     char buffer[4096];
     qsizetype i = 0;
     while (i < text.size()) {
+        if (isBreakMark(text, i)) {
+            ++i;
+            continue;
+        }
         if (isEscapedByte(text, i)) {
             result.append(static_cast<char>(text[i].unicode() - escapeBase));
             ++i;
@@ -185,7 +195,7 @@ void encode(Iconv &encoder, QStringView text, QByteArray &result)
         }
         // The run up to the next escaped byte goes through iconv in one piece.
         qsizetype end = i;
-        while (end < text.size() && !isEscapedByte(text, end))
+        while (end < text.size() && !isEscapedByte(text, end) && !isBreakMark(text, end))
             ++end;
         const char *in = reinterpret_cast<const char *>(text.constData() + i);
         size_t inLeft = (end - i) * sizeof(char16_t);
@@ -235,9 +245,37 @@ qsizetype asciiRunEnd(const char *data, qsizetype at, qsizetype size)
 QString CodePage::toUnicode(QByteArrayView bytes) const
 {
     Iconv decoder(nativeUtf16(), m_charset.constData());
+    Iconv encoder(m_charset.constData(), nativeUtf16());
     QString result;
+    // What does not encode back to the bytes it came from is decoded again
+    // one character at a time, and each character that does not come back as
+    // it was is carried as its bytes.
+    const auto decodeExactly = [&](const char *from, qsizetype size) {
+        const qsizetype start = result.size();
+        decode(decoder, m_leadBytes, from, size, result);
+        QByteArray back;
+        encode(encoder, QStringView(result).sliced(start), back);
+        if (back == QByteArrayView(from, size))
+            return;
+        result.truncate(start);
+        const QByteArray stretch(from, size);
+        for (qsizetype at = 0; at < size;) {
+            const qsizetype length = characterLength(stretch, at);
+            const qsizetype before = result.size();
+            decoder.reset();
+            decode(decoder, m_leadBytes, from + at, length, result);
+            back.clear();
+            encoder.reset();
+            encode(encoder, QStringView(result).sliced(before), back);
+            if (back != QByteArrayView(from + at, length)) {
+                result.truncate(before);
+                result += carried(QByteArrayView(from + at, length));
+            }
+            at += length;
+        }
+    };
     if (!m_keepsAscii) {
-        decode(decoder, m_leadBytes, bytes.constData(), bytes.size(), result);
+        decodeExactly(bytes.constData(), bytes.size());
         return result;
     }
     result.reserve(bytes.size());
@@ -253,7 +291,7 @@ QString CodePage::toUnicode(QByteArrayView bytes) const
         end = std::find_if(data + at, data + size, [](char c) { return c == '\n' || c == '\r'; }) -
               data;
         end = end == size ? size : end + 1;
-        decode(decoder, m_leadBytes, data + at, end - at, result);
+        decodeExactly(data + at, end - at);
         at = end;
     }
     return result;

@@ -15,7 +15,9 @@
 // them: a CR or LF (U+DC0D, U+DC0A) or a byte of 0x80 and above after an
 // undecodable lead byte travels with it, so that it never turns into a line
 // break or the start of the next character. Characters it cannot encode
-// become "?".
+// become "?". A character that the set would write back as another (Big5 has
+// pairs of codes for one character) is carried as its bytes, so that
+// decoding and encoding again gives the bytes that were read.
 class CodePage
 {
 public:
@@ -33,6 +35,10 @@ public:
     // keeps ASCII as it is (every locale's set does), fromUnicode() gives the
     // same bytes back; for characters that must not take effect as such.
     static QString carried(QByteArrayView bytes);
+
+    // A mark that stands right after a carried CR and encodes to nothing; the
+    // list file uses it to tell how a line break after such a CR was written.
+    static constexpr char16_t breakMark = 0xDC00;
 
     // True for the first byte of a two-byte character of a double-byte
     // character set such as GBK; never true for UTF-8 or single-byte sets.

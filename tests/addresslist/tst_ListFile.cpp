@@ -6,11 +6,14 @@
 
 #include <QBuffer>
 #include <QDir>
+#include <QRandomGenerator>
+#include <QScopeGuard>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -46,13 +49,20 @@ private slots:
     void onlyARegularFileIsAList_data();
     void onlyARegularFileIsAList();
     void fileBeyondTheListsCapacityFailsToLoad();
+    void fullDiskKeepsThePreviousList_data();
     void fullDiskKeepsThePreviousList();
     void failingDeviceIsAStreamWriteError();
     void killedSaveLeavesOldOrNew();
+    void killedInPlaceSaveLeavesOldOrNew();
 
 private:
+    void makeReadOnlyFolderWithWritableList(const QString &folder, const QString &path);
+
     std::unique_ptr<QTemporaryDir> m_dir;
     QString m_path;
+    // The data folder, where an in-place save keeps the previous list; any
+    // user's to write, as the unprivileged rows run as nobody.
+    std::unique_ptr<QTemporaryDir> m_dataHome;
 };
 
 void TestListFile::init()
@@ -60,6 +70,20 @@ void TestListFile::init()
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
     m_path = m_dir->filePath("my.ini");
+    m_dataHome = std::make_unique<QTemporaryDir>();
+    QVERIFY(QFile::setPermissions(m_dataHome->path(), QFileDevice::Permissions(0x7777)));
+    qputenv("XDG_DATA_HOME", QFile::encodeName(m_dataHome->path()));
+}
+
+void TestListFile::makeReadOnlyFolderWithWritableList(const QString &folder, const QString &path)
+{
+    // Installed for everybody: the folder is the administrator's, the list
+    // everybody's to write.
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |
+                                    QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther);
+    QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                      QFile::ReadOther | QFile::ExeOther | QFile::ReadGroup |
+                                      QFile::ExeGroup);
 }
 
 void TestListFile::missingFileIsNoList()
@@ -127,14 +151,8 @@ void TestListFile::readOnlyDirectory()
 
 void TestListFile::writableFileInReadOnlyDirectoryIsRewrittenInPlace()
 {
-    // Installed for everybody: the folder is the administrator's, the list
-    // everybody's to write.
     writeFile(m_path, "previous list");
-    QFile::setPermissions(m_path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |
-                                      QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther);
-    QFile::setPermissions(m_dir->path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
-                                             QFile::ReadOther | QFile::ExeOther | QFile::ReadGroup |
-                                             QFile::ExeGroup);
+    makeReadOnlyFolderWithWritableList(m_dir->path(), m_path);
     const int result = asUnprivilegedUser([this] {
         const QString failure = failureOf([&] { writeListFile(m_path, "new\r\nlist"); });
         return failure.isEmpty() ? 0 : 1;
@@ -216,19 +234,62 @@ void TestListFile::fileBeyondTheListsCapacityFailsToLoad()
              QStringLiteral("Text exceeds memo capacity"));
 }
 
+void TestListFile::fullDiskKeepsThePreviousList_data()
+{
+    // How much the new list needs, how much room the file system has left,
+    // and whether the folder takes a new file (else the list is rewritten in
+    // place). A small write fits Qt's buffer and failed only when flushed.
+    QTest::addColumn<int>("listBytes");
+    QTest::addColumn<int>("roomBytes");
+    QTest::addColumn<bool>("inPlace");
+    QTest::newRow("large list, no room") << 256 * 1024 << 0 << false;
+    QTest::newRow("small list, no room") << 10 * 1024 << 0 << false;
+    QTest::newRow("small list, 4 KiB of room") << 10 * 1024 << 4096 << false;
+    QTest::newRow("buffer-sized list, no room") << 16 * 1024 << 0 << false;
+    QTest::newRow("in place, no room") << 10 * 1024 << 0 << true;
+    QTest::newRow("in place, 4 KiB of room") << 10 * 1024 << 4096 << true;
+}
+
 void TestListFile::fullDiskKeepsThePreviousList()
 {
+    QFETCH(int, listBytes);
+    QFETCH(int, roomBytes);
+    QFETCH(bool, inPlace);
     const QString mountPoint = m_dir->filePath("small");
     QDir().mkpath(mountPoint);
     if (::mount("tmpfs", QFile::encodeName(mountPoint).constData(), "tmpfs", 0, "size=64k") != 0)
         QSKIP("cannot mount a small file system here");
+    const auto unmount = qScopeGuard(
+        [&] { ::umount2(QFile::encodeName(mountPoint).constData(), MNT_DETACH); });
     const QString path = mountPoint + "/my.ini";
-    writeListFile(path, "previous list");
-    const QString failure = failureOf([&] { writeListFile(path, QByteArray(256 * 1024, 'x')); });
-    const QByteArray after = contentOf(path);
-    ::umount2(QFile::encodeName(mountPoint).constData(), MNT_DETACH);
-    QCOMPARE(failure, QStringLiteral("Stream write error"));
-    QCOMPARE(after, QByteArray("previous list"));
+    const QByteArray previous = "previous list";
+    writeListFile(path, previous);
+    // Fills the file system, then gives back the room asked for.
+    {
+        QFile filler(mountPoint + "/filler");
+        QVERIFY(filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+        while (filler.write(QByteArray(4096, 'f')) == 4096) { }
+        QVERIFY(filler.resize(qMax<qint64>(0, filler.size() - roomBytes)));
+    }
+    if (inPlace) {
+        makeReadOnlyFolderWithWritableList(mountPoint, path);
+        QFile::setPermissions(m_dir->path(), QFile::permissions(m_dir->path()) | QFile::ExeOther);
+    }
+    const QByteArray list(listBytes, 'x');
+    const auto save = [&] {
+        const QString failure = failureOf([&] { writeListFile(path, list); });
+        if (failure == QStringLiteral("Stream write error: 磁盘已满 / the disk is full"))
+            return 0;
+        qWarning() << failure;
+        return 1;
+    };
+    const int result = inPlace ? asUnprivilegedUser(save) : save();
+    if (result == cannotDropPrivileges)
+        QSKIP("cannot run as an ordinary user here");
+    QCOMPARE(result, 0);
+    QCOMPARE(contentOf(path), previous);
+    QCOMPARE(QDir(mountPoint).entryList(QDir::Files | QDir::Hidden),
+             QStringList({"filler", "my.ini"}));
 }
 
 void TestListFile::failingDeviceIsAStreamWriteError()
@@ -236,7 +297,7 @@ void TestListFile::failingDeviceIsAStreamWriteError()
     QFile full("/dev/full");
     QVERIFY(full.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
     QCOMPARE(failureOf([&] { writeListBytes(full, "list"); }),
-             QStringLiteral("Stream write error"));
+             QStringLiteral("Stream write error: 磁盘已满 / the disk is full"));
     QBuffer fine;
     fine.open(QIODevice::WriteOnly);
     writeListBytes(fine, "list");
@@ -263,6 +324,63 @@ void TestListFile::killedSaveLeavesOldOrNew()
         QVERIFY2(content == oldList || content == newList,
                  qPrintable(QStringLiteral("round %1: %2 bytes").arg(round).arg(content.size())));
     }
+}
+
+void TestListFile::killedInPlaceSaveLeavesOldOrNew()
+{
+    // Where the list is rewritten in place, a kill can leave the file cut
+    // short; the next read puts the previous list back, or keeps the new one
+    // where it was wholly written. First a kill at a known moment: the file
+    // size limit ends the writer with SIGXFSZ a megabyte into the new list.
+    const QByteArray oldList = QByteArray(4 * 1024 * 1024, 'o');
+    const QByteArray newList = QByteArray(6 * 1024 * 1024, 'n');
+    const QByteArray shortList = "http://a.example/short\r\n";
+    writeListFile(m_path, shortList);
+    makeReadOnlyFolderWithWritableList(m_dir->path(), m_path);
+    const auto killedWriting = [this](const QList<QByteArray> &lists, int afterMs,
+                                      rlim_t sizeLimit) {
+        const pid_t child = fork();
+        if (child == 0) {
+            const rlimit limit{sizeLimit, sizeLimit};
+            if (setgid(65534) != 0 || setuid(65534) != 0 || setrlimit(RLIMIT_FSIZE, &limit) != 0)
+                _exit(cannotDropPrivileges);
+            for (;;)
+                for (const QByteArray &list : lists)
+                    writeListFile(m_path, list);
+        }
+        if (afterMs > 0) {
+            QTest::qSleep(afterMs);
+            ::kill(child, SIGKILL);
+        }
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 0;
+    };
+    if (killedWriting({newList}, 0, 1024 * 1024) == cannotDropPrivileges)
+        QSKIP("cannot run as an ordinary user here");
+    QCOMPARE(QFileInfo(m_path).size(), 1024 * 1024); // cut short
+    QCOMPARE(readListFile(m_path), std::optional<QByteArray>(shortList));
+    QCOMPARE(contentOf(m_path), shortList);
+
+    // Then kills at random moments, between two long lists.
+    writeListFile(m_path, oldList);
+    const quint32 seed = QRandomGenerator::global()->generate();
+    QRandomGenerator moments(seed);
+    int cutShort = 0;
+    for (int round = 0; round < 12; ++round) {
+        killedWriting({newList, oldList}, 20 + moments.bounded(200), RLIM_INFINITY);
+        const QByteArray raw = contentOf(m_path);
+        cutShort += raw != oldList && raw != newList;
+        const std::optional<QByteArray> read = readListFile(m_path);
+        const QByteArray content = contentOf(m_path);
+        QVERIFY2(read == content && (content == oldList || content == newList),
+                 qPrintable(QStringLiteral("seed %1, round %2: %3 bytes")
+                                .arg(seed)
+                                .arg(round)
+                                .arg(content.size())));
+    }
+    qInfo("%d of 12 kills at random moments cut a rewrite short (seed %u)", cutShort, seed);
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList{"my.ini"});
 }
 
 QTEST_GUILESS_MAIN(TestListFile)

@@ -121,6 +121,10 @@ private slots:
     void anUneditedCopyLeavesTheOthersListAlone();
     void editsAreSavedSoonAfter_data();
     void editsAreSavedSoonAfter();
+    void uneditedListIsNeverRewritten_data();
+    void uneditedListIsNeverRewritten();
+    void listCutAtANulAsksBeforeReplacing_data();
+    void listCutAtANulAsksBeforeReplacing();
     void anEditedCopyAsksBeforeReplacingTheOthersList_data();
     void anEditedCopyAsksBeforeReplacingTheOthersList();
 
@@ -494,6 +498,78 @@ void TestListFileWindow::editsAreSavedSoonAfter()
     QTEST(contentOf(m_path), "content");
     QVERIFY(catcher.seen.isEmpty());
     QVERIFY(form->isVisible());
+}
+
+void TestListFileWindow::uneditedListIsNeverRewritten_data()
+{
+    // Lists that any write would change: LF line breaks become CR LF, and
+    // what follows a NUL is not in the list. A long list is taken into the
+    // box in slices after the window is up, which is no edit either.
+    QTest::addColumn<QByteArray>("file");
+    QByteArray longList;
+    for (int line = 0; line < 3000; ++line)
+        longList += "http://a.example/thread-" + QByteArray::number(100000 + line) + "\n";
+    QTest::newRow("3,000 lines with LF") << longList;
+    QTest::newRow("one 70,000-character line") << "http://a.example/?" + QByteArray(70000, 'q') + "\n";
+    QTest::newRow("a NUL after the first address")
+        << QByteArray("http://a.example/1\r\n\0http://a.example/2\r\n", 41);
+    QTest::newRow("a long list with a NUL") << longList + '\0' + "http://a.example/rest";
+}
+
+void TestListFileWindow::uneditedListIsNeverRewritten()
+{
+    QFETCH(QByteArray, file);
+    writeFile(m_path, file);
+    MessageBoxCatcher catcher;
+    TForm1 form;
+    form.show();
+    QTest::qWait(std::chrono::milliseconds(TForm1::saveAfterEditDelay).count() + 2500);
+    QCOMPARE(contentOf(m_path), file);
+    if (file.contains('\0')) {
+        QVERIFY(form.close()); // nothing asked: the list was not edited
+        QCOMPARE(contentOf(m_path), file);
+    }
+    QVERIFY(catcher.seen.isEmpty());
+}
+
+void TestListFileWindow::listCutAtANulAsksBeforeReplacing_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("replaced");
+    QTest::newRow("user says no") << int(QMessageBox::No) << false;
+    QTest::newRow("user says yes") << int(QMessageBox::Yes) << true;
+    QTest::newRow("session ends") << int(QMessageBox::NoButton) << false;
+}
+
+void TestListFileWindow::listCutAtANulAsksBeforeReplacing()
+{
+    QFETCH(int, answer);
+    QFETCH(bool, replaced);
+    const QByteArray file("http://a.example/1\0http://a.example/2", 37);
+    writeFile(m_path, file);
+    MessageBoxCatcher catcher{QMessageBox::StandardButton(answer)};
+    TForm1 form;
+    form.show();
+    QCOMPARE(memo(form)->toPlainText(), "http://a.example/1");
+    QTest::keyClick(memo(form), Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClicks(memo(form), "?edited");
+    // The save soon after an edit does not ask, and keeps the file.
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("NUL"));
+    QTest::qWait(std::chrono::milliseconds(TForm1::saveAfterEditDelay).count() + 1500);
+    QCOMPARE(contentOf(m_path), file);
+    QVERIFY(catcher.seen.isEmpty());
+    if (answer == QMessageBox::NoButton) {
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("NUL"));
+        QCOMPARE(commitSessionData(form, false), false);
+        QVERIFY(catcher.seen.isEmpty());
+    } else {
+        QVERIFY(form.close());
+        QCOMPARE(catcher.seen.size(), 1);
+        QVERIFY(catcher.seen[0].text.contains("NUL"));
+        QCOMPARE(catcher.seen[0].buttons, QMessageBox::Yes | QMessageBox::No);
+    }
+    QVERIFY(!form.isVisible());
+    QCOMPARE(contentOf(m_path), replaced ? QByteArray("http://a.example/1?edited") : file);
 }
 
 QTEST_MAIN(TestListFileWindow)

@@ -2,7 +2,10 @@
 #include "addresslist/ListText.h"
 #include "platform/CodePage.h"
 
+#include <QRandomGenerator>
 #include <QTest>
+
+#include <algorithm>
 
 class TestListText : public QObject
 {
@@ -10,6 +13,8 @@ class TestListText : public QObject
 private slots:
     void loadAndSave_data();
     void loadAndSave();
+    void randomListsComeBackAsRead_data();
+    void randomListsComeBackAsRead();
     void path_data();
     void path();
 };
@@ -60,6 +65,15 @@ void TestListText::loadAndSave_data()
                               u"Ae")
         << QByteArray("a\xA1\x8B\r\nb\xA1\x8B\r\nc\xA1\x8B\r\nd\xA1"
                       "Ae");
+    QTest::newRow("gbk lead byte before CR LF comes back as it was")
+        << gbk << QByteArray("a\xBF\r\nb\xBF\r\r\nc")
+        << QString::fromUtf16(u"a\xDCBF\xDC0D\xDC00\nb\xDCBF\xDC0D\nc")
+        << QByteArray("a\xBF\r\nb\xBF\r\r\nc");
+    // Big5 has two codes for some characters; each is written as it was read.
+    QTest::newRow("big5 second codes of a character are kept")
+        << QByteArray("BIG5") << QByteArray("\xA2\xCC\xA4\x51\r\n\xF9\xFA")
+        << QString::fromUtf16(u"\xDCA2\xDCCC\x5341\n\xDCF9\xDCFA")
+        << QByteArray("\xA2\xCC\xA4\x51\r\n\xF9\xFA");
     QTest::newRow("characters the box breaks at are no line breaks")
         << utf8
         << QByteArray("a\xE2\x80\xA8"
@@ -98,6 +112,64 @@ void TestListText::loadAndSave()
     const QString loaded = listTextFromFile(file, page);
     QCOMPARE(loaded, text);
     QCOMPARE(listFileBytes(loaded, page), written);
+}
+
+void TestListText::randomListsComeBackAsRead_data()
+{
+    QTest::addColumn<QByteArray>("charset");
+    for (const char *charset : {"UTF-8", "GBK", "BIG5", "SHIFT_JIS"})
+        QTest::newRow(charset) << QByteArray(charset);
+}
+
+void TestListText::randomListsComeBackAsRead()
+{
+    // Lists of addresses, lone CRs and LFs, high bytes, lead bytes right
+    // before a line break, byte-order marks and long lines, read and saved
+    // unedited: the lines read again are the lines read, and a list whose
+    // line breaks were all CR LF comes back byte for byte.
+    QFETCH(QByteArray, charset);
+    const CodePage page(charset);
+    QRandomGenerator random(20261216);
+    const auto piece = [&random](bool crLfOnly) -> QByteArray {
+        switch (random.bounded(10)) {
+        case 0:
+            return QByteArray(1, char(0x80 + random.bounded(0x80)));
+        case 1:
+            return QByteArray(1, char(0x80 + random.bounded(0x80))) +
+                   char(0x40 + random.bounded(0xBF));
+        case 2:
+            return "\xEF\xBB\xBF";
+        case 3:
+            return crLfOnly ? QByteArray("/") : QByteArray(1, random.bounded(2) ? '\r' : '\n');
+        case 4:
+            return random.bounded(50) ? QByteArray("q") : QByteArray(4096 + random.bounded(60000), 'w');
+        default:
+            return "http://bbs.example/thread-" + QByteArray::number(random.bounded(100000));
+        }
+    };
+    for (int round = 0; round < 300; ++round) {
+        const bool crLfOnly = round % 2 == 0;
+        QByteArray file;
+        const int lines = random.bounded(40) ? random.bounded(1, 60) : random.bounded(1, 100000);
+        for (int line = 0; line < lines; ++line) {
+            for (int pieces = random.bounded(4); pieces > 0; --pieces)
+                file += piece(crLfOnly);
+            if (line + 1 < lines || random.bounded(2))
+                file += crLfOnly ? "\r\n" : QByteArray(random.bounded(2) ? "\r\n" : "\n");
+        }
+        const QString read = listTextFromFile(file, page);
+        const QByteArray saved = listFileBytes(read, page);
+        QCOMPARE(listTextFromFile(saved, page), read);
+        if (crLfOnly && saved != file) {
+            const qsizetype at = std::mismatch(saved.cbegin(), saved.cend(), file.cbegin()).first -
+                                 saved.cbegin();
+            QFAIL(qPrintable(QStringLiteral("round %1: the file changed at byte %2: %3 for %4")
+                                 .arg(round)
+                                 .arg(at)
+                                 .arg(QString::fromLatin1(saved.mid(at - 4, 12).toHex(' ')),
+                                      QString::fromLatin1(file.mid(at - 4, 12).toHex(' ')))));
+        }
+    }
 }
 
 void TestListText::path_data()

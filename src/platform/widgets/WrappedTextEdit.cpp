@@ -1,6 +1,5 @@
 #include "platform/widgets/WrappedTextEdit.h"
 
-
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QMimeData>
@@ -141,6 +140,10 @@ void WrappedTextEdit::onContentsChange(int position, int /*charsRemoved*/, int c
 {
     if (m_takingIn)
         return;
+    // Text set from the program goes in with undo off (setPlainText() turns it
+    // off too); whatever a person does in the box can be undone.
+    if (document()->isUndoRedoEnabled())
+        emit editedByPerson();
     m_unedited = false; // also for a text set as empty
     if (m_text.isNull())
         return;

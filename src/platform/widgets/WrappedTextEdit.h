@@ -38,6 +38,11 @@ public:
     // still being worked out between events.
     bool hasPendingWork() const;
 
+signals:
+    // The text changed by a person's doing: typing, paste, cut, drop, undo
+    // or redo. Setting or taking in a text is no edit.
+    void editedByPerson();
+
 protected:
     bool event(QEvent *event) override;
     bool viewportEvent(QEvent *event) override;

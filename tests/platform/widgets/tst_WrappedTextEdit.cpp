@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QPlainTextDocumentLayout>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTextBlock>
 
@@ -98,6 +99,8 @@ private slots:
     void editsKeepTheRestOfAShortenedLine_data();
     void editsKeepTheRestOfAShortenedLine();
     void copyAndPasteCarryTheWholeLine();
+    void onlyAPersonsEditsAreEdits_data();
+    void onlyAPersonsEditsAreEdits();
 };
 
 void TestWrappedTextEdit::countsShortLists_data()
@@ -464,6 +467,54 @@ void TestWrappedTextEdit::copyAndPasteCarryTheWholeLine()
     QCOMPARE(memo.text(), huge + QStringLiteral("\nhttp://a/\nhttp://b/"));
     QCOMPARE(longestBlock(*memo.document()), 4097);
     compareWithEditor(memo);
+}
+
+void TestWrappedTextEdit::onlyAPersonsEditsAreEdits_data()
+{
+    // What is done to a box holding a long text (taken in between events),
+    // and whether that is an edit.
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<bool>("edited");
+    QTest::newRow("text taken in") << "none" << false;
+    QTest::newRow("text set again") << "set" << false;
+    QTest::newRow("plain text set") << "setPlainText" << false;
+    QTest::newRow("typing") << "type" << true;
+    QTest::newRow("paste") << "paste" << true;
+    QTest::newRow("cut") << "cut" << true;
+    QTest::newRow("undo") << "undo" << true;
+}
+
+void TestWrappedTextEdit::onlyAPersonsEditsAreEdits()
+{
+    QFETCH(QString, action);
+    WrappedTextEdit memo;
+    memo.resize(473, 300);
+    memo.show();
+    QString text;
+    for (int line = 0; line < 5000; ++line)
+        text += QStringLiteral("http://a.example/thread-%1\n").arg(line);
+    QSignalSpy edits(&memo, &WrappedTextEdit::editedByPerson);
+    memo.setText(text);
+    QVERIFY(memo.hasPendingWork());
+    QTRY_VERIFY(!memo.hasPendingWork());
+    if (action == "set") {
+        memo.setText(text.left(100));
+    } else if (action == "setPlainText") {
+        memo.setPlainText(text.left(100));
+    } else if (action == "type") {
+        QTest::keyClicks(&memo, "x");
+    } else if (action == "paste") {
+        QGuiApplication::clipboard()->setText("http://b.example/");
+        memo.paste();
+    } else if (action == "cut") {
+        memo.selectAll();
+        memo.cut();
+    } else if (action == "undo") {
+        QTest::keyClicks(&memo, "x");
+        edits.clear();
+        memo.undo();
+    }
+    QTEST(!edits.isEmpty(), "edited");
 }
 
 QTEST_MAIN(TestWrappedTextEdit)

@@ -22,9 +22,9 @@ class AddressListFile
 public:
     // Why replacing the file could lose a list.
     enum class Doubt {
-        Unread,  // it was there at start but could not be read
+        Unread,   // it was there at start but could not be read
         CutShort, // the list holds what came before a NUL in it, not the rest
-        Changed, // it is no longer what this program read or last wrote
+        Changed,  // it is no longer what this program read or last wrote
     };
     using MayReplace = std::function<bool(Doubt)>;
 

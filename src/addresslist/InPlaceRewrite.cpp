@@ -27,9 +27,9 @@ constexpr QByteArrayView journalMagic = "forumkeeper unfinished save 1\n";
 
 QString journalPath(const QString &path)
 {
-    const QByteArray key = QCryptographicHash::hash(QFile::encodeName(QDir::cleanPath(path)),
-                                                    QCryptographicHash::Sha1)
-                               .toHex();
+    const QByteArray key =
+        QCryptographicHash::hash(QFile::encodeName(QDir::cleanPath(path)), QCryptographicHash::Sha1)
+            .toHex();
     return userDataFolder() + QStringLiteral("/unfinished-saves/") + QString::fromLatin1(key);
 }
 
@@ -146,19 +146,18 @@ bool finishCutShortRewrite(int fd, const QString &path)
     if (journal->newSize >= 0) {
         QByteArray now(journal->newSize, Qt::Uninitialized);
         struct stat status;
-        const bool newListWhole =
-            ::fstat(fd, &status) == 0 && status.st_size == journal->newSize &&
-            ::pread(fd, now.data(), now.size(), 0) == now.size() &&
-            digest(now) == journal->newDigest;
+        const bool newListWhole = ::fstat(fd, &status) == 0 && status.st_size == journal->newSize &&
+                                  ::pread(fd, now.data(), now.size(), 0) == now.size() &&
+                                  digest(now) == journal->newDigest;
         if (!newListWhole) {
             if (overwrite(fd, journal->previous) != 0)
                 return false;
-            qWarning().noquote()
-                << QCoreApplication::applicationName() + u':'
-                << QStringLiteral("保存列表文件 %1 时被中断，已恢复保存前的列表。"
-                                  "The save of the list file %1 was cut short; the list from "
-                                  "before it is back.")
-                       .arg(QDir::toNativeSeparators(path));
+            qWarning().noquote() << QCoreApplication::applicationName() + u':'
+                                 << QStringLiteral(
+                                        "保存列表文件 %1 时被中断，已恢复保存前的列表。 "
+                                        "The save of the list file %1 was cut short; the list from "
+                                        "before it is back.")
+                                        .arg(QDir::toNativeSeparators(path));
         }
     }
     QFile::remove(journalPath(path));

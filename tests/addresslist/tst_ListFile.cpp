@@ -6,9 +6,9 @@
 
 #include <QBuffer>
 #include <QDir>
+#include <QFile>
 #include <QRandomGenerator>
 #include <QScopeGuard>
-#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -259,8 +259,8 @@ void TestListFile::fullDiskKeepsThePreviousList()
     QDir().mkpath(mountPoint);
     if (::mount("tmpfs", QFile::encodeName(mountPoint).constData(), "tmpfs", 0, "size=64k") != 0)
         QSKIP("cannot mount a small file system here");
-    const auto unmount = qScopeGuard(
-        [&] { ::umount2(QFile::encodeName(mountPoint).constData(), MNT_DETACH); });
+    const auto unmount =
+        qScopeGuard([&] { ::umount2(QFile::encodeName(mountPoint).constData(), MNT_DETACH); });
     const QString path = mountPoint + "/my.ini";
     const QByteArray previous = "previous list";
     writeListFile(path, previous);
@@ -268,7 +268,8 @@ void TestListFile::fullDiskKeepsThePreviousList()
     {
         QFile filler(mountPoint + "/filler");
         QVERIFY(filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
-        while (filler.write(QByteArray(4096, 'f')) == 4096) { }
+        while (filler.write(QByteArray(4096, 'f')) == 4096) {
+        }
         QVERIFY(filler.resize(qMax<qint64>(0, filler.size() - roomBytes)));
     }
     if (inPlace) {

@@ -510,7 +510,8 @@ void TestListFileWindow::uneditedListIsNeverRewritten_data()
     for (int line = 0; line < 3000; ++line)
         longList += "http://a.example/thread-" + QByteArray::number(100000 + line) + "\n";
     QTest::newRow("3,000 lines with LF") << longList;
-    QTest::newRow("one 70,000-character line") << "http://a.example/?" + QByteArray(70000, 'q') + "\n";
+    QTest::newRow("one 70,000-character line")
+        << "http://a.example/?" + QByteArray(70000, 'q') + "\n";
     QTest::newRow("a NUL after the first address")
         << QByteArray("http://a.example/1\r\n\0http://a.example/2\r\n", 41);
     QTest::newRow("a long list with a NUL") << longList + '\0' + "http://a.example/rest";

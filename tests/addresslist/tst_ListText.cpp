@@ -142,7 +142,8 @@ void TestListText::randomListsComeBackAsRead()
         case 3:
             return crLfOnly ? QByteArray("/") : QByteArray(1, random.bounded(2) ? '\r' : '\n');
         case 4:
-            return random.bounded(50) ? QByteArray("q") : QByteArray(4096 + random.bounded(60000), 'w');
+            return random.bounded(50) ? QByteArray("q")
+                                      : QByteArray(4096 + random.bounded(60000), 'w');
         default:
             return "http://bbs.example/thread-" + QByteArray::number(random.bounded(100000));
         }
@@ -161,8 +162,8 @@ void TestListText::randomListsComeBackAsRead()
         const QByteArray saved = listFileBytes(read, page);
         QCOMPARE(listTextFromFile(saved, page), read);
         if (crLfOnly && saved != file) {
-            const qsizetype at = std::mismatch(saved.cbegin(), saved.cend(), file.cbegin()).first -
-                                 saved.cbegin();
+            const qsizetype at =
+                std::mismatch(saved.cbegin(), saved.cend(), file.cbegin()).first - saved.cbegin();
             QFAIL(qPrintable(QStringLiteral("round %1: the file changed at byte %2: %3 for %4")
                                  .arg(round)
                                  .arg(at)

@@ -23,7 +23,7 @@ QString phaseText(const RefreshCycle &cycle, std::chrono::milliseconds remaining
     case Phase::HeldForTyping:
         return QStringLiteral("正在输入，%1 秒后打开第 %2 行").arg(seconds).arg(next);
     case Phase::Stalled:
-        return cycle.listIndex() == 0
+        return cycle.chosenPauseKind() == RefreshCycle::PauseKind::LoopTime
                    ? QStringLiteral("已停顿：循环时间为 0 秒，不会再打开（按“开始挂论坛”重新开始）")
                    : QStringLiteral(
                          "已停顿：列表间隔为 0 秒，不会再打开（按“开始挂论坛”重新开始）");

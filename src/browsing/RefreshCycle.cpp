@@ -18,7 +18,7 @@ void RefreshCycle::start(const QString &loopTimeText, const QString &listInterva
     m_listIndex = 0;
     m_cycling = true;
     m_pass = 0;
-    arm(firstTickMs);
+    arm(firstTickMs, PauseKind::FirstTick);
 }
 
 void RefreshCycle::stop()
@@ -37,6 +37,7 @@ void RefreshCycle::tick()
         // A fresh countdown for what is left of the hold.
         m_host.setTimerEnabled(false);
         m_phase = Phase::HeldForTyping;
+        m_pauseKind = PauseKind::TypingHold;
         m_pauseMs = static_cast<quint32>(ceil<milliseconds>(typingHold - sinceTyped).count());
         m_host.setTimerInterval(m_pauseMs);
         m_host.setTimerEnabled(true);
@@ -56,11 +57,11 @@ void RefreshCycle::pageLoaded()
         return;
     const int lineCount = m_host.listLineCount();
     if (lineCount != m_listIndex && entryBytes(m_listIndex).size() >= usableEntryBytes) {
-        arm(static_cast<quint32>(m_listIntervalMs));
+        arm(static_cast<quint32>(m_listIntervalMs), PauseKind::ListInterval);
         return;
     }
     m_listIndex = 0;
-    arm(static_cast<quint32>(m_loopTimeMs));
+    arm(static_cast<quint32>(m_loopTimeMs), PauseKind::LoopTime);
 }
 
 void RefreshCycle::userTyped()
@@ -69,9 +70,10 @@ void RefreshCycle::userTyped()
     m_typed = true;
 }
 
-void RefreshCycle::arm(quint32 milliseconds)
+void RefreshCycle::arm(quint32 milliseconds, PauseKind kind)
 {
     m_pauseMs = milliseconds;
+    m_pauseKind = kind;
     m_phase = milliseconds == 0 ? Phase::Stalled : Phase::Waiting;
     m_host.setTimerInterval(milliseconds);
     m_host.setTimerEnabled(true);

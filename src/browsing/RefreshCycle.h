@@ -44,6 +44,14 @@ public:
         HeldForTyping, // the tick came while the user was typing
     };
 
+    // Which of the pauses was chosen last.
+    enum class PauseKind {
+        FirstTick, // the second after Start
+        ListInterval,
+        LoopTime,
+        TypingHold,
+    };
+
     RefreshCycle(Host &host, const CodePage &codePage, Clock clock = std::chrono::steady_clock::now)
         : m_host(host), m_codePage(codePage), m_clock(std::move(clock))
     {
@@ -64,11 +72,12 @@ public:
     int pass() const { return m_pass; } // 1 for the first pass after Start, 0 before it
     // The pause chosen last, by Start, a page-loaded event or typing.
     quint32 chosenPauseMs() const { return m_pauseMs; }
+    PauseKind chosenPauseKind() const { return m_pauseKind; }
 
 private:
     QByteArray entryBytes(int index) const;
     void openListEntry();
-    void arm(quint32 milliseconds);
+    void arm(quint32 milliseconds, PauseKind kind);
 
     Host &m_host;
     const CodePage &m_codePage;
@@ -82,6 +91,7 @@ private:
     Phase m_phase = Phase::Stopped;
     int m_pass = 0;
     quint32 m_pauseMs = 0;
+    PauseKind m_pauseKind = PauseKind::FirstTick;
     std::chrono::steady_clock::time_point m_lastTyped;
     bool m_typed = false;
 };

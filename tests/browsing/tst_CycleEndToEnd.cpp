@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTcpServer>
 #include <QTest>
 
 // Start walks a real list in the real browser pane, or in Chromium (see
@@ -29,6 +30,8 @@ private slots:
     void stopStopsAtEveryMoment();
     void typingInThePageHoldsTheCycle_data();
     void typingInThePageHoldsTheCycle();
+    void failedOpeningShowsAsFailed_data();
+    void failedOpeningShowsAsFailed();
 
 private:
     // The window, shown, walking `paths` of the server with these pauses.
@@ -225,6 +228,33 @@ void TestCycleEndToEnd::typingInThePageHoldsTheCycle()
         QVERIFY2(statusOf(*form).startsWith(QStringLiteral("正在输入")),
                  qPrintable(statusOf(*form)));
     }
+    window.stop();
+}
+
+void TestCycleEndToEnd::failedOpeningShowsAsFailed_data()
+{
+    // Entries that reach no server; the engine shows a page of its own for
+    // them, which is not what the opening came to.
+    QTest::addColumn<QString>("address");
+    QTcpServer closed;
+    closed.listen(QHostAddress::LocalHost);
+    QTest::newRow("connection refused")
+        << QStringLiteral("http://127.0.0.1:%1/closed").arg(closed.serverPort());
+    QTest::newRow("unsafe port") << "http://127.0.0.1:6000/x11";
+}
+
+void TestCycleEndToEnd::failedOpeningShowsAsFailed()
+{
+    QFETCH(QString, address);
+    TForm1 form(testEngine());
+    form.show();
+    const WindowDriver window(form);
+    window.setList({address});
+    window.setPauses("60", "1");
+    window.start();
+    QTRY_VERIFY_WITH_TIMEOUT(form.cycle().pass() == 1 && form.cycle().phase() == Phase::Waiting,
+                             15000);
+    QVERIFY2(statusOf(form).contains(QStringLiteral("上次：载入失败")), qPrintable(statusOf(form)));
     window.stop();
 }
 

@@ -47,6 +47,12 @@ void TestCycleStatus::text_data()
         << "已停顿：列表间隔为 0 秒，不会再打开（按“开始挂论坛”重新开始）　|　第 1 "
            "遍　|　上次：载入完成 "
            "21:05:09";
+    // A page loaded before the first tick (opened by hand, say) picks the
+    // list interval while the cycle is still at the first entry.
+    QTest::newRow("a list interval of 0 chosen at the first entry names the list interval")
+        << "SL"
+        << "0" << -1 << Outcome()
+        << "已停顿：列表间隔为 0 秒，不会再打开（按“开始挂论坛”重新开始）";
     QTest::newRow("given up at the limit")
         << "STL"
         << "5" << 5000 << Outcome(LoadOutcome{LoadOutcome::Kind::GivenUp, at, {}})

@@ -85,7 +85,6 @@ BrowserPane::BrowserPane(QWidget *parent) : QWebEngineView(parent)
     auto *webPage = new WebPage(browserProfile(), this);
     setPage(webPage);
     connect(page(), &QWebEnginePage::loadStarted, this, &BrowserPane::onLoadStarted);
-    connect(page(), &QWebEnginePage::loadFinished, this, &BrowserPane::onLoadFinished);
     connect(webPage, &WebPage::documentCreated, this, &BrowserPane::onDocumentCreated);
     connect(webPage, &WebPage::documentLoaded, this, [this] {
         if (m_document == Document::Created)
@@ -106,12 +105,19 @@ BrowserPane::BrowserPane(QWidget *parent) : QWebEngineView(parent)
         stop();
     });
     connect(&m_deadline, &LoadDeadline::ended, this, &BrowserPane::onLoadEnded);
+    // A load's end is taken from this report rather than from loadFinished,
+    // which comes before it and without the reason of a failure. A failed
+    // load is reported as an error page; the failure stays the outcome.
     connect(page(), &QWebEnginePage::loadingChanged, this,
             [this](const QWebEngineLoadingInfo &info) {
-                if (info.status() == QWebEngineLoadingInfo::LoadStartedStatus)
-                    m_failure.clear();
-                else if (info.status() == QWebEngineLoadingInfo::LoadFailedStatus)
+                if (info.status() == QWebEngineLoadingInfo::LoadStartedStatus) {
+                    if (!info.isErrorPage())
+                        m_failure.clear();
+                    return;
+                }
+                if (info.status() == QWebEngineLoadingInfo::LoadFailedStatus)
                     m_failure = info.errorString();
+                onLoadFinished();
             });
     m_checkAtLimit.setSingleShot(true);
     connect(&m_checkAtLimit, &QTimer::timeout, this,

@@ -28,11 +28,17 @@ QString bilingual(const QString &chinese, const QString &english)
 // milliseconds in a signed 32-bit number, can hold.
 constexpr int longestSeconds = std::numeric_limits<int>::max() / 1000;
 
+// Digits alone, with no sign: what is taken here must be what a pause box
+// reads, and a blank left in the box would make it read no number.
 std::optional<int> seconds(const QString &text)
 {
+    const QString digits = text.trimmed();
+    if (digits.isEmpty() || !std::all_of(digits.cbegin(), digits.cend(),
+                                         [](QChar c) { return c >= u'0' && c <= u'9'; }))
+        return std::nullopt;
     bool isNumber = false;
-    const int value = text.toInt(&isNumber);
-    if (!isNumber || value < 0 || value > longestSeconds)
+    const int value = digits.toInt(&isNumber);
+    if (!isNumber || value > longestSeconds)
         return std::nullopt;
     return value;
 }
@@ -142,9 +148,10 @@ CommandLine readCommandLine(const QStringList &arguments)
                                        std::pair(&listInterval, &options.listInterval)}) {
         if (!parser.isSet(*option))
             continue;
-        if (!seconds(parser.value(*option)))
+        const std::optional<int> value = seconds(parser.value(*option));
+        if (!value)
             return notSeconds(*option);
-        *text = parser.value(*option);
+        *text = QString::number(*value);
     }
     options.soundOn = parser.isSet(sound);
     const QString engineName = parser.value(engine);

@@ -69,9 +69,7 @@ int runMainWindow(QApplication &app, const StartOptions &options)
         QMetaObject::invokeMethod(&form, saveAndEnd, Qt::QueuedConnection);
     QObject::connect(&app, &QGuiApplication::commitDataRequest, &form,
                      [&form](QSessionManager &manager) {
-                         // The session manager is asked before any box comes up.
-                         if (commitSessionData(form, manager.allowsInteraction()))
-                             manager.cancel();
+                         commitSessionData(form);
                          manager.release();
                      });
     centreAtFirstShow(form);
@@ -83,13 +81,9 @@ int runMainWindow(QApplication &app, const StartOptions &options)
 
 } // namespace
 
-bool commitSessionData(TForm1 &form, bool interactionAllowed)
+void commitSessionData(TForm1 &form)
 {
-    if (!interactionAllowed) {
-        form.closeWithoutAsking();
-        return false;
-    }
-    return !form.close();
+    form.closeWithoutAsking();
 }
 
 void prepareApplicationIdentity()

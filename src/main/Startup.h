@@ -17,8 +17,8 @@ int startUp(QApplication &app, const StartOptions &options);
 
 class TForm1;
 
-// The session manager's request to save before the session ends. With room
-// for questions the window closes as the user would close it, and a close that
-// does not go through cancels the log-off; without, it saves what needs nobody's
-// say, shows nothing and never holds the log-off up. Returns whether to cancel.
-bool commitSessionData(TForm1 &form, bool interactionAllowed);
+// The session manager's request to save before the session ends: as at a
+// request to terminate, the list is saved where that needs nobody's say,
+// nothing is asked or shown, and the log-off is never held up, even where the
+// session manager would allow questions (nobody may be there to answer).
+void commitSessionData(TForm1 &form);

@@ -1,6 +1,7 @@
 #include "main/Unit1.h"
 
 #include "addresslist/ListFilePath.h"
+#include "addresslist/UnsavedListNote.h"
 #include "browsing/CycleStatus.h"
 #include "browsing/chromium/ChromiumEngine.h"
 #include "browsing/pane/BrowserPane.h"
@@ -17,11 +18,32 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+#include <limits>
+
+namespace {
+
+// For a save with nobody to tell: said on the standard error output, and
+// again in the status line at the next start, where somebody will see it.
+void reportUnsavedList() noexcept
+{
+    ErrorDisplay::logCurrentException();
+    try {
+        rememberUnsavedList(ErrorDisplay::currentExceptionMessage());
+    } catch (...) {
+    }
+}
+
+} // namespace
+
 TForm1::TForm1(EngineChoice engine, QWidget *parent)
     : QWidget(parent), ui(std::make_unique<Ui::TForm1>()), m_cycle(*this, CodePage::ofLocale()),
       m_listFile(QCoreApplication::applicationFilePath(), CodePage::ofLocale())
 {
     ui->setupUi(this);
+    // A line box would cut a longer paste at 32,767 characters without a word;
+    // a forum address with a long query must open as pasted.
+    for (QLineEdit *box : {ui->Edit1, ui->Edit2, ui->Edit3})
+        box->setMaxLength(std::numeric_limits<int>::max());
     // The pages' place, between the boxes and the status line.
     QWidget *CWB1 = makeEngine(engine);
     CWB1->setObjectName(QStringLiteral("CWB1"));
@@ -39,6 +61,8 @@ TForm1::TForm1(EngineChoice engine, QWidget *parent)
     connect(&m_statusCountdown, &QTimer::timeout, this, &TForm1::showCycleStatus);
     ui->Edit1->setFocus(Qt::OtherFocusReason);
     ErrorDisplay::guard([this] { FormCreate(); });
+    m_unsavedAtLastEnd = takeUnsavedListNote();
+    showCycleStatus();
     // The list is saved a few seconds after the last edit as well as at close:
     // where a session can end without a word to the program (Wayland has no
     // session manager), the edits are on disk all the same. Only a person's
@@ -102,8 +126,17 @@ void TForm1::FormCreate()
 
 void TForm1::FormClose()
 {
-    m_listFile.save(ui->Memo1->text(), ui->Memo1->document()->isModified(),
-                    [this](AddressListFile::Doubt doubt) { return mayReplaceListFile(doubt); });
+    if (m_listFile.save(ui->Memo1->text(), ui->Memo1->document()->isModified(),
+                        [this](AddressListFile::Doubt doubt) { return mayReplaceListFile(doubt); }))
+        listSaved();
+}
+
+void TForm1::listSaved()
+{
+    if (m_unsavedAtLastEnd.isEmpty())
+        return;
+    m_unsavedAtLastEnd.clear();
+    showCycleStatus();
 }
 
 void TForm1::saveQuietly()
@@ -114,13 +147,16 @@ void TForm1::saveQuietly()
     // well, which reports it.
     ErrorDisplay::guard(
         [this] {
-            m_listFile.save(ui->Memo1->text(), ui->Memo1->document()->isModified(),
-                            [this](AddressListFile::Doubt doubt) {
-                                if (!m_keptListFileReported)
-                                    reportKeptListFile(doubt);
-                                m_keptListFileReported = true;
-                                return false;
-                            });
+            const bool saved = m_listFile.save(
+                ui->Memo1->text(), ui->Memo1->document()->isModified(),
+                [this](AddressListFile::Doubt doubt) {
+                    if (!m_keptListFileReported)
+                        reportKeptListFile(doubt);
+                    m_keptListFileReported = true;
+                    return false;
+                });
+            if (saved)
+                listSaved();
         },
         []() noexcept {});
 }
@@ -175,17 +211,17 @@ bool TForm1::closeWithoutAsking()
 bool TForm1::saveWithoutAsking()
 {
     m_mayAsk = false;
-    const bool saved =
-        ErrorDisplay::guard([this] { FormClose(); }, ErrorDisplay::logCurrentException);
+    const bool saved = ErrorDisplay::guard([this] { FormClose(); }, reportUnsavedList);
     m_mayAsk = true;
     return saved;
 }
 
 void TForm1::closeEvent(QCloseEvent *event)
 {
-    event->setAccepted(
-        ErrorDisplay::guard([this] { FormClose(); }, m_mayAsk ? ErrorDisplay::showCurrentException
-                                                              : ErrorDisplay::logCurrentException));
+    if (m_mayAsk)
+        event->setAccepted(ErrorDisplay::guard([this] { FormClose(); }));
+    else
+        event->setAccepted(ErrorDisplay::guard([this] { FormClose(); }, reportUnsavedList));
 }
 
 void TForm1::Button1Click()
@@ -229,7 +265,10 @@ void TForm1::showCycleStatus()
         m_statusCountdown.start();
     else if (!countingDown)
         m_statusCountdown.stop();
-    const QString text = cycleStatusText(m_cycle, Timer1->remainingTime(), m_lastLoad);
+    QString text = cycleStatusText(m_cycle, Timer1->remainingTime(), m_lastLoad);
+    if (!m_unsavedAtLastEnd.isEmpty())
+        text = tr("上次退出时列表没有保存（%1）").arg(m_unsavedAtLastEnd) +
+               QStringLiteral("　|　") + text;
     if (ui->statusLine->text() != text)
         ui->statusLine->setText(text);
 }

@@ -46,13 +46,13 @@ public:
                    const std::optional<QString> &listInterval);
     void setSoundOn(bool on);
 
-    // For a session that ends without room for questions: saves the list if
-    // that needs nobody's say, shows no box, and closes when it has saved.
+    // For a session that ends: saves the list if that needs nobody's say,
+    // shows no box, and closes when it has saved. A failed save is reported
+    // on the standard error output and at the next start.
     bool closeWithoutAsking();
 
     // For a request to end the program: saves the list as closeWithoutAsking()
-    // does but leaves the window be, reporting a failed save on the standard
-    // error output. Returns false when the save failed.
+    // does but leaves the window be. Returns false when the save failed.
     bool saveWithoutAsking();
 
 public slots:
@@ -73,6 +73,7 @@ private:
     void reportKeptListFile(AddressListFile::Doubt doubt) const;
     void showCycleStatus();
     void saveQuietly();
+    void listSaved();
     QWidget *makeEngine(EngineChoice engine);
 
     int listLineCount() const override;
@@ -91,4 +92,7 @@ private:
     std::optional<LoadOutcome> m_lastLoad;
     bool m_mayAsk = true;
     bool m_keptListFileReported = false;
+    // Why the list was not saved when the program last ended unattended;
+    // shown until a save goes through.
+    QString m_unsavedAtLastEnd;
 };

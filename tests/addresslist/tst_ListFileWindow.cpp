@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLabel>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -123,6 +124,7 @@ private slots:
     void editsAreSavedSoonAfter();
     void uneditedListIsNeverRewritten_data();
     void uneditedListIsNeverRewritten();
+    void failedSaveAtSessionEndIsToldAtTheNextStart();
     void listCutAtANulAsksBeforeReplacing_data();
     void listCutAtANulAsksBeforeReplacing();
     void anEditedCopyAsksBeforeReplacingTheOthersList_data();
@@ -392,7 +394,7 @@ void TestListFileWindow::sessionEndWithoutInteraction()
     QTest::keyClicks(memo(*form), "http://a.example/edited");
 
     MessageBoxCatcher catcher;
-    QCOMPARE(commitSessionData(*form, false), false); // the log-off is never held up
+    commitSessionData(*form); // which has no way to hold the log-off up
     QTest::qWait(100);
     QVERIFY(catcher.seen.isEmpty());
     QTEST(contentOf(m_path), "content");
@@ -458,7 +460,7 @@ void TestListFileWindow::anEditedCopyAsksBeforeReplacingTheOthersList()
         // Said on the standard error output instead: the file changed.
         const QString path = QRegularExpression::escape(QDir::toNativeSeparators(m_path));
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(path + ".*改动"));
-        QCOMPARE(commitSessionData(form, false), false);
+        commitSessionData(form);
         QVERIFY(catcher.seen.isEmpty());
     } else {
         QVERIFY(form.close());
@@ -533,6 +535,31 @@ void TestListFileWindow::uneditedListIsNeverRewritten()
     QVERIFY(catcher.seen.isEmpty());
 }
 
+void TestListFileWindow::failedSaveAtSessionEndIsToldAtTheNextStart()
+{
+    {
+        const std::unique_ptr<TForm1> form = windowOver("directory", {});
+        QVERIFY(form);
+        memo(*form)->selectAll();
+        QTest::keyClicks(memo(*form), "http://a.example/edited");
+        MessageBoxCatcher catcher;
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("Cannot create file"));
+        commitSessionData(*form);
+        QVERIFY(catcher.seen.isEmpty());
+        QVERIFY(form->isVisible());
+        QVERIFY(QDir().rmdir(m_path));
+        // Ended by the session all the same.
+    }
+    TForm1 next;
+    next.show();
+    const QString status = WindowDriver(next).statusLine()->text();
+    QVERIFY2(status.startsWith(QStringLiteral("上次退出时列表没有保存（Cannot create file ")),
+             qPrintable(status));
+    QVERIFY(next.close()); // saved: said no more
+    TForm1 third;
+    QVERIFY(!WindowDriver(third).statusLine()->text().contains(QStringLiteral("上次退出")));
+}
+
 void TestListFileWindow::listCutAtANulAsksBeforeReplacing_data()
 {
     QTest::addColumn<int>("answer");
@@ -561,7 +588,7 @@ void TestListFileWindow::listCutAtANulAsksBeforeReplacing()
     QVERIFY(catcher.seen.isEmpty());
     if (answer == QMessageBox::NoButton) {
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("NUL"));
-        QCOMPARE(commitSessionData(form, false), false);
+        commitSessionData(form);
         QVERIFY(catcher.seen.isEmpty());
     } else {
         QVERIFY(form.close());

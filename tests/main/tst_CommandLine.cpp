@@ -43,6 +43,9 @@ void TestCommandLine::options_data()
     QTest::newRow("no load timeout") << QStringList{"--load-timeout", "0", "--start"} << true << 0;
     QTest::newRow("pauses") << QStringList{"--start", "--loop-time", "60", "--list-interval=5"}
                             << true << 60;
+    // What goes into the boxes is what they read: the digits alone.
+    QTest::newRow("pauses with blanks") << QStringList{"--loop-time", "60 ", "--list-interval=\t5"}
+                                        << false << 60;
     QTest::newRow("engine flags are the engine's")
         << QStringList{"--start", "--webEngineArgs", "--remote-debugging-port=0"} << true << 60;
 }
@@ -105,6 +108,7 @@ void TestCommandLine::wrongOptions_data()
     QTest::newRow("missing value") << QStringList{"--load-timeout"} << "load-timeout";
     QTest::newRow("an argument") << QStringList{"http://a.example/"} << "http://a.example/";
     QTest::newRow("loop time not a number") << QStringList{"--loop-time", "6O"} << "6O";
+    QTest::newRow("loop time with a sign") << QStringList{"--loop-time", "+5"} << "+5";
     QTest::newRow("list interval beyond the timer")
         << QStringList{"--list-interval", "2147484"} << "2147484";
     QTest::newRow("unknown engine") << QStringList{"--engine", "firefox"} << "firefox";

@@ -275,6 +275,8 @@ void TestWindow::pageLoadedForEveryLoad_data()
     QTest::newRow("page") << m_server.url("/page/open").toString() << "/page/open";
     QTest::newRow("error status") << m_server.url("/status/404").toString() << "/status/404";
     QTest::newRow("closed port") << closedPort << "";
+    const QString longPath = "/page/" + QString(100000, u'q');
+    QTest::newRow("100,000 characters") << m_server.url(longPath).toString() << longPath;
     QTest::newRow("empty text") << ""
                                 << "";
     QTest::newRow("malformed") << "http://[::1"

@@ -29,6 +29,8 @@ check "description in Chinese" grep -q "挂论坛工具" <<<"$(field Description
 check "depends on the libraries it links" grep -q "libqt6webenginewidgets6" <<<"$(field Depends)"
 check "depends on a Chinese font" grep -q "fonts-wqy-microhei" <<<"$(field Depends)"
 check "suggests chromium, for --engine chromium" test "$(field Suggests)" = chromium
+check "recommends Qt's Wayland platform, for a desktop with Wayland alone" \
+    grep -qw "qt6-wayland" <<<"$(field Recommends)"
 # Qt loads it by itself, so no library names it: the window's icon.
 svg_plugins=$(dpkg-query --search '*/iconengines/libqsvgicon.so' | cut -d: -f1)
 check "depends on the SVG icon plugin ($svg_plugins)" grep -qw "$svg_plugins" <<<"$(field Depends)"

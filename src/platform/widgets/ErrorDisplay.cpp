@@ -31,8 +31,6 @@ void show(const QString &message)
     box.exec();
 }
 
-namespace {
-
 QString currentExceptionMessage() noexcept
 {
     try {
@@ -45,8 +43,6 @@ QString currentExceptionMessage() noexcept
         return QString();
     }
 }
-
-} // namespace
 
 void showCurrentException() noexcept
 {

@@ -24,10 +24,14 @@ void showCurrentException() noexcept;
 // standard error output instead.
 void logCurrentException() noexcept;
 
+// The message of the exception being handled, as the box would show it
+// before the full-stop rule.
+QString currentExceptionMessage() noexcept;
+
 // Runs `handler`; reports what it throws, in the box unless told otherwise.
 // Returns whether it ran through.
-template <typename Handler>
-bool guard(Handler &&handler, void (*report)() noexcept = showCurrentException) noexcept
+template <typename Handler, typename Report = void (*)() noexcept>
+bool guard(Handler &&handler, Report report = showCurrentException) noexcept
 {
     try {
         handler();

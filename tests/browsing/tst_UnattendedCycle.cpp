@@ -45,6 +45,8 @@ private slots:
     void initTestCase();
     void hostilePageHoldsNothingUp_data();
     void hostilePageHoldsNothingUp();
+    void eachOpeningIsOneRequest_data();
+    void eachOpeningIsOneRequest();
 
 private:
     LocalHttpServer m_untrusted;
@@ -216,6 +218,36 @@ void TestUnattendedCycle::hostilePageHoldsNothingUp()
         QVERIFY(renderer > 0);
         QTRY_VERIFY_WITH_TIMEOUT(processEnded(renderer), 5000);
     }
+}
+
+void TestUnattendedCycle::eachOpeningIsOneRequest_data()
+{
+    // A page that keeps loading itself is left for the next entry: the page
+    // left must not take the next opening's place (which held it to the load
+    // limit on Chromium), nor make the engine ask for the next entry twice.
+    QTest::addColumn<QString>("entry");
+    QTest::newRow("reloads on a timer") << "/reload/0/x";
+    QTest::newRow("reloads once loaded") << "/reloading/x";
+    QTest::newRow("refreshes") << "/refresh/x";
+    QTest::newRow("reloads the moment the next entry is asked for")
+        << "/reload-when-asked/page/after";
+}
+
+void TestUnattendedCycle::eachOpeningIsOneRequest()
+{
+    QFETCH(QString, entry);
+    LocalHttpServer server;
+    CyclingWindow window(server, {entry, "/page/after"}, "1");
+    window.start();
+    // Four passes take about 8 s; one opening held to the 60 s load limit
+    // (the page's reload took its place) would take far longer.
+    QTRY_VERIFY_WITH_TIMEOUT(window.cycle().pass() >= 4, 25000);
+    window.stop();
+    int afters = 0;
+    for (const auto &request : server.requests())
+        afters += request.path == u"/page/after";
+    // Passes 1 to 3 have opened it; the fourth perhaps.
+    QVERIFY2(afters == 3 || afters == 4, qPrintable(server.requestedPaths().join(u' ')));
 }
 
 int main(int argc, char *argv[])

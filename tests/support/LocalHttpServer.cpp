@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QPointer>
 #include <QSslSocket>
 #include <QTcpSocket>
 #include <QTimer>
@@ -65,6 +66,7 @@ struct Asked
     QByteArray lowerCaseHead;
     QByteArray chainScript;
     QString fileRoot;
+    QMultiHash<QByteArray, QPointer<QTcpSocket>> *heldUntilAsked;
 
     QByteArray arg(int i) const { return parts.value(i + 2); }
 };
@@ -266,6 +268,18 @@ const Route routes[] = {
          return ok(page(a.arg(1),
                         "<script>setTimeout(() => location.reload(), " + a.arg(0) + ");</script>"));
      }},
+    {"when-asked", "/when-asked/<path>: a small page, sent once the server is asked for <path>",
+     [](const Asked &a) -> Answer {
+         a.heldUntilAsked->insert(a.path.mid(11), a.socket);
+         return std::nullopt;
+     }},
+    {"reload-when-asked",
+     "/reload-when-asked/<path>: a page that reloads itself the moment the server is asked for "
+     "<path>",
+     [](const Asked &a) -> Answer {
+         return ok(page("reload-when-asked", "<script>fetch('/when-asked" + a.path.mid(18) +
+                                                 "').then(() => location.reload());</script>"));
+     }},
     {"reloading", "/reloading/<name>: a page that reloads itself as soon as it has loaded",
      [](const Asked &a) -> Answer {
          return ok(page(a.arg(0), "<script>onload = () => location.reload();</script>"));
@@ -432,7 +446,15 @@ void LocalHttpServer::answer(QTcpSocket *socket, const QByteArray &request,
                            lowerCaseHead.contains("\r\nauthorization:")});
     emit requested(QString::fromUtf8(path));
 
-    Asked asked{socket, path, path.split('/'), lowerCaseHead, {}, m_fileRoot};
+    for (const QPointer<QTcpSocket> &held : m_heldUntilAsked.values(path)) {
+        if (held) {
+            held->write(response(200, "OK", page("asked")));
+            held->disconnectFromHost();
+        }
+    }
+    m_heldUntilAsked.remove(path);
+
+    Asked asked{socket, path, path.split('/'), lowerCaseHead, {}, m_fileRoot, &m_heldUntilAsked};
     // The script that walks the chain on, for a page asked for as part of one.
     if (query.startsWith("chain=") && !m_chain.isEmpty()) {
         const int next = (query.mid(6).toInt() + 1) % int(m_chain.size());

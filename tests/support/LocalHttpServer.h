@@ -2,6 +2,9 @@
 
 #include <QElapsedTimer>
 #include <QList>
+#include <QMultiHash>
+#include <QPointer>
+#include <QTcpSocket>
 #include <QObject>
 #include <QSslCertificate>
 #include <QSslConfiguration>
@@ -72,4 +75,5 @@ private:
     QString m_fileRoot;
     QStringList m_chain;
     int m_chainPauseMs = 0;
+    QMultiHash<QByteArray, QPointer<QTcpSocket>> m_heldUntilAsked;
 };

@@ -79,8 +79,12 @@ void ChromiumEngine::openAddress(const QString &text, Opener opener)
     m_deadline.loadStarted();
     if (!m_browser.running())
         startBrowser();
-    else if (m_ready)
+    else if (m_ready) {
+        // The page being left is stopped first, so that a load of its own
+        // cannot take the opening's place.
+        send(QStringLiteral("Page.stopLoading"));
         checkRenderer(true); // a renderer that does not answer would never show the page
+    }
     else if (m_targetId.isEmpty() && !m_findingTarget)
         makeTarget(); // the window was closed
 }

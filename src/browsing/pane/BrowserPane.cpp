@@ -147,6 +147,9 @@ void BrowserPane::openAddress(const QString &text, Opener opener)
         m_target.hasFragment() && m_target != shown &&
         m_target.adjusted(QUrl::RemoveFragment) == shown.adjusted(QUrl::RemoveFragment);
     m_reloadWhenShown = sameDocument ? m_target : QUrl();
+    // The page being left is stopped first, so that a load of its own cannot
+    // take the opening's place.
+    triggerPageAction(QWebEnginePage::Stop);
     startOpening(opener);
     // The engine would give the page to the same renderer if it is of the
     // same site; one that does not answer would never show it.

@@ -231,6 +231,8 @@ void TestUnattendedCycle::eachOpeningIsOneRequest_data()
     QTest::newRow("refreshes") << "/refresh/x";
     QTest::newRow("reloads the moment the next entry is asked for")
         << "/reload-when-asked/page/after";
+    // Once there, it would answer every later opening from its cache.
+    QTest::newRow("a service worker") << "/service-worker/x";
 }
 
 void TestUnattendedCycle::eachOpeningIsOneRequest()
@@ -243,11 +245,16 @@ void TestUnattendedCycle::eachOpeningIsOneRequest()
     // (the page's reload took its place) would take far longer.
     QTRY_VERIFY_WITH_TIMEOUT(window.cycle().pass() >= 4, 25000);
     window.stop();
-    int afters = 0;
-    for (const auto &request : server.requests())
+    qsizetype entries = 0, afters = 0;
+    for (const auto &request : server.requests()) {
+        entries += request.path == entry;
         afters += request.path == u"/page/after";
-    // Passes 1 to 3 have opened it; the fourth perhaps.
-    QVERIFY2(afters == 3 || afters == 4, qPrintable(server.requestedPaths().join(u' ')));
+    }
+    // Passes 1 to 3 have opened both, and the fourth perhaps; a page that
+    // loads itself again asks for itself more often.
+    const QString log = server.requestedPaths().join(u' ');
+    QVERIFY2(entries >= 3, qPrintable(log));
+    QVERIFY2(afters == 3 || afters == 4, qPrintable(log));
 }
 
 int main(int argc, char *argv[])

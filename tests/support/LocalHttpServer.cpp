@@ -357,6 +357,27 @@ const Route routes[] = {
                                   "<script>setInterval(() => { " +
                                       play + " }, 100);</script>"));
      }},
+    {"service-worker",
+     "/service-worker/<name>: a page that has a service worker answer every opening of a page of "
+     "its site from its cache once it has been there",
+     [](const Asked &a) -> Answer {
+         return ok(page(a.arg(0), "<script>navigator.serviceWorker.register("
+                                  "'/cache-first.js', {scope: '/'});</script>"));
+     }},
+    {"cache-first.js", "/cache-first.js: that service worker",
+     [](const Asked &) -> Answer {
+         return Reply{response(
+             200, "OK",
+             "addEventListener('install', () => skipWaiting());"
+             "addEventListener('activate', event => event.waitUntil(clients.claim()));"
+             "addEventListener('fetch', event => {"
+             " if (event.request.mode !== 'navigate') return;"
+             " event.respondWith(caches.open('pages').then(cache =>"
+             "  cache.match(event.request).then(kept => kept || fetch(event.request).then("
+             "   answer => { cache.put(event.request, answer.clone()); return answer; }))));"
+             "});",
+             {}, "text/javascript")};
+     }},
     {"tone", "/tone: the tone, a WAV file",
      [](const Asked &) -> Answer { return Reply{response(200, "OK", tone(), {}, "audio/wav")}; }},
 };

@@ -1,6 +1,7 @@
 #include "browsing/chromium/ChromiumEngine.h"
 
 #include "browsing/DroppedDialog.h"
+#include "browsing/NoServiceWorkers.h"
 #include "browsing/PaneAddress.h"
 #include "browsing/chromium/DevToolsConnection.h"
 
@@ -189,6 +190,8 @@ void ChromiumEngine::setUpPage(const QString &targetId)
     // cycle still goes on; a renderer that does not answer is replaced, given
     // the time a page just made may take to start one.
     m_answerWait.start(firstPageTime);
+    send(QStringLiteral("Page.addScriptToEvaluateOnNewDocument"),
+         {{QStringLiteral("source"), noServiceWorkersScript()}});
     send(QStringLiteral("Page.addScriptToEvaluateOnNewDocument"),
          {{QStringLiteral("source"), keyWatch}, {QStringLiteral("worldName"), keyWatchWorld}},
          [this, targetId](const QJsonObject &, const QString &) {

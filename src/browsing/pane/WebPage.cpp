@@ -1,6 +1,7 @@
 #include "browsing/pane/WebPage.h"
 
 #include "browsing/DroppedDialog.h"
+#include "browsing/NoServiceWorkers.h"
 
 #include <QCoreApplication>
 #include <QUuid>
@@ -37,6 +38,13 @@ WebPage::WebPage(QWebEngineProfile *profile, QObject *parent)
                        "addEventListener('load', () => console.debug('%1 loaded'));")
             .arg(m_documentReport));
     scripts().insert(reporter);
+    QWebEngineScript noServiceWorkers;
+    noServiceWorkers.setName(QStringLiteral("no-service-workers"));
+    noServiceWorkers.setWorldId(QWebEngineScript::MainWorld);
+    noServiceWorkers.setInjectionPoint(QWebEngineScript::DocumentCreation);
+    noServiceWorkers.setRunsOnSubFrames(true);
+    noServiceWorkers.setSourceCode(noServiceWorkersScript());
+    scripts().insert(noServiceWorkers);
 #if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
     connect(this, &QWebEnginePage::permissionRequested, this,
             [](QWebEnginePermission permission) { permission.deny(); });

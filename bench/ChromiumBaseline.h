@@ -1,6 +1,6 @@
 #pragma once
 
-#include "bench/ProcessTree.h"
+#include "platform/ProcessTree.h"
 
 #include <QProcess>
 #include <QString>

@@ -9,11 +9,11 @@
 
 #include "bench/ChromiumBaseline.h"
 #include "bench/Figures.h"
-#include "bench/ProcessTree.h"
 #include "bench/VirtualDisplay.h"
 #include "browsing/PageEngine.h"
 #include "browsing/pane/SetUpBrowserEngine.h"
 #include "main/Startup.h"
+#include "platform/ProcessTree.h"
 #include "support/CyclingWindow.h"
 #include "support/LocalHttpServer.h"
 #include "support/TemporaryHome.h"

@@ -7,10 +7,10 @@
 
 #include "bench/ChromiumBaseline.h"
 #include "bench/Figures.h"
-#include "bench/ProcessTree.h"
 #include "browsing/pane/BrowserPane.h"
 #include "browsing/pane/SetUpBrowserEngine.h"
 #include "main/Startup.h"
+#include "platform/ProcessTree.h"
 #include "platform/TerminationSignals.h"
 #include "support/CyclingWindow.h"
 #include "support/IntervalTimerTestSeam.h"

@@ -6,9 +6,9 @@
 // a negative time would mean the tree was idle before the limit.
 
 #include "bench/Figures.h"
-#include "bench/ProcessTree.h"
 #include "browsing/pane/SetUpBrowserEngine.h"
 #include "main/Startup.h"
+#include "platform/ProcessTree.h"
 #include "support/CyclingWindow.h"
 #include "support/LocalHttpServer.h"
 #include "support/TemporaryHome.h"

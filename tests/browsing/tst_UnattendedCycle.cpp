@@ -3,6 +3,7 @@
 #include "browsing/pane/BrowserPane.h"
 #include "browsing/pane/SetUpBrowserEngine.h"
 #include "main/Startup.h"
+#include "platform/ProcessTree.h"
 #include "support/CyclingWindow.h"
 #include "support/LocalHttpServer.h"
 #include "support/ProcessEnded.h"
@@ -11,6 +12,7 @@
 #include "support/TestEngine.h"
 
 #include <QApplication>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -47,6 +49,7 @@ private slots:
     void hostilePageHoldsNothingUp();
     void eachOpeningIsOneRequest_data();
     void eachOpeningIsOneRequest();
+    void hugeRendererIsEndedBeforeTheNextOpening();
 
 private:
     LocalHttpServer m_untrusted;
@@ -171,9 +174,8 @@ void TestUnattendedCycle::hostilePageHoldsNothingUp()
     window.start();
     // The pass and the first entry again; text typed into the page holds the
     // next opening for a while, as it would hold it for a person writing.
-    const int typingHoldMs = inPage == u"type"
-                                 ? int(std::chrono::milliseconds(RefreshCycle::typingHold).count())
-                                 : 0;
+    const int typingHoldMs =
+        inPage == u"type" ? int(std::chrono::milliseconds(RefreshCycle::typingHold).count()) : 0;
     QTRY_VERIFY_WITH_TIMEOUT(loadedWhenAsked.size() >= 3, 30000 + limitMs + typingHoldMs);
     window.stop();
 
@@ -255,6 +257,39 @@ void TestUnattendedCycle::eachOpeningIsOneRequest()
     const QString log = server.requestedPaths().join(u' ');
     QVERIFY2(entries >= 3, qPrintable(log));
     QVERIFY2(afters == 3 || afters == 4, qPrintable(log));
+}
+
+void TestUnattendedCycle::hugeRendererIsEndedBeforeTheNextOpening()
+{
+    // A page whose script holds 200 MB, between two plain pages of its site,
+    // with a memory limit 100 MB above what a plain page's renderer holds:
+    // its renderer goes before the next page is shown.
+    LocalHttpServer server;
+    CyclingWindow window(server, {"/page/before", "/heavy/200/x", "/page/after"}, "1");
+    const ProcessTree tree(getpid()); // Chromium, or the engine's helpers
+    const auto largestRendererBytes = [&tree] {
+        qint64 largest = 0;
+        for (const pid_t renderer : tree.pidsOfKind("renderer"))
+            largest = std::max(largest, ProcessTree::memoryOf(renderer).rssKiB * 1024);
+        return largest;
+    };
+    QSignalSpy loaded(&window.engine(), &PageEngine::loadEnded);
+    window.start();
+    QTRY_COMPARE_WITH_TIMEOUT(loaded.count(), 1, 15000);
+    const qint64 limit = largestRendererBytes() + (qint64(100) << 20);
+    window.engine().setRendererMemoryLimit(limit);
+    QTRY_COMPARE_WITH_TIMEOUT(loaded.count(), 2, 15000);
+    const qint64 withHugePage = largestRendererBytes();
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("held \\d+ MiB"));
+    QTRY_COMPARE_WITH_TIMEOUT(loaded.count(), 3, 15000);
+    window.stop();
+    const qint64 after = largestRendererBytes();
+    qInfo("largest renderer: %lld MiB with the huge page, %lld MiB after it (limit %lld MiB)",
+          withHugePage >> 20, after >> 20, limit >> 20);
+    QVERIFY(withHugePage > limit);
+    QVERIFY(after <= limit);
+    QCOMPARE(server.requestedPaths().mid(0, 3),
+             QStringList({"/page/before", "/heavy/200/x", "/page/after"}));
 }
 
 int main(int argc, char *argv[])

@@ -294,6 +294,15 @@ const Route routes[] = {
                                   "for (let i = 0; i < 64; ++i)"
                                   " window.hold.push(new Array(131072).fill(i));</script>"));
      }},
+    {"heavy", "/heavy/<mb>/<name>: a page whose script holds <mb> MB, all of it written to",
+     [](const Asked &a) -> Answer {
+         return ok(page(a.arg(1), "<script>window.hold = [];"
+                                  "for (let i = 0; i < " +
+                                      QByteArray::number(a.arg(0).toInt()) +
+                                      "; ++i)"
+                                      " window.hold.push(new Float64Array(131072).fill(i + 0.5));"
+                                      "</script>"));
+     }},
     {"hang", "/hang/<name>: a connection that is taken and never answered",
      [](const Asked &) -> Answer { return std::nullopt; }},
     {"trickle", "/trickle/<name>: a page that arrives a byte every half second, for ever", trickle},

@@ -4,7 +4,9 @@
 #include "browsing/NoServiceWorkers.h"
 #include "browsing/PaneAddress.h"
 #include "browsing/chromium/DevToolsConnection.h"
+#include "platform/ProcessTree.h"
 
+#include <QCoreApplication>
 #include <QJsonArray>
 
 namespace {
@@ -80,13 +82,14 @@ void ChromiumEngine::openAddress(const QString &text, Opener opener)
     m_deadline.loadStarted();
     if (!m_browser.running())
         startBrowser();
+    else if (m_ready && rendererOverMemoryLimit())
+        replaceTarget(); // the new page is navigated once it is ready
     else if (m_ready) {
         // The page being left is stopped first, so that a load of its own
         // cannot take the opening's place.
         send(QStringLiteral("Page.stopLoading"));
         checkRenderer(true); // a renderer that does not answer would never show the page
-    }
-    else if (m_targetId.isEmpty() && !m_findingTarget)
+    } else if (m_targetId.isEmpty() && !m_findingTarget)
         makeTarget(); // the window was closed
 }
 
@@ -248,6 +251,22 @@ void ChromiumEngine::checkRenderer(bool thenNavigate)
              if (std::exchange(m_navigateAfterAnswer, false))
                  navigate();
          });
+}
+
+bool ChromiumEngine::rendererOverMemoryLimit() const
+{
+    // The page's renderer is the one of any size: the browser keeps at most
+    // a small spare one beside it. Ending the page ends the renderer with it.
+    for (const pid_t renderer : ProcessTree(pid_t(m_browser.processId())).pidsOfKind("renderer")) {
+        const qint64 bytes = ProcessTree::memoryOf(renderer).rssKiB * 1024;
+        if (bytes > m_rendererMemoryLimit) {
+            qWarning().noquote()
+                << QCoreApplication::applicationName() + u':'
+                << QStringLiteral("made the page anew: its renderer held %1 MiB").arg(bytes >> 20);
+            return true;
+        }
+    }
+    return false;
 }
 
 void ChromiumEngine::navigate()

@@ -45,6 +45,7 @@ public:
     void setLoadTimeLimit(std::chrono::milliseconds limit) override { m_deadline.setLimit(limit); }
     // From the browser's next start on.
     void setSoundOn(bool on) override { m_settings.soundOn = on; }
+    void setRendererMemoryLimit(qint64 bytes) override { m_rendererMemoryLimit = bytes; }
     const LoadOutcome &lastOutcome() const override { return m_lastOutcome; }
 
     // Brings the browser's window to the front, starting the browser if needed.
@@ -64,6 +65,7 @@ private:
     void replaceTarget();
     void navigate();
     void checkRenderer(bool thenNavigate);
+    bool rendererOverMemoryLimit() const;
     void onEvent(const QString &method, const QJsonObject &params, const QString &sessionId);
     void onDialog(const QJsonObject &params);
     void onRequestPaused(const QJsonObject &params);
@@ -94,5 +96,6 @@ private:
     QTimer m_answerWait;
     quint64 m_questions = 0;
     bool m_navigateAfterAnswer = false;
+    qint64 m_rendererMemoryLimit = defaultRendererMemoryLimit;
     LoadOutcome m_lastOutcome;
 };

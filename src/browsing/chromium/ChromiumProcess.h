@@ -38,6 +38,7 @@ public:
     // Starts the browser; its connection is null where it could not be started.
     DevToolsConnection *start(const Settings &settings);
     bool running() const { return m_process.state() != QProcess::NotRunning; }
+    qint64 processId() const { return m_process.processId(); }
     // Asks the browser to close, which keeps its profile whole; a browser that
     // has not gone after a while is terminated, then killed.
     void stop();

@@ -5,6 +5,7 @@
 #include "browsing/pane/SignInDialog.h"
 #include "browsing/pane/WebPage.h"
 #include "platform/Failure.h"
+#include "platform/ProcessTree.h"
 #include "platform/widgets/InputWatch.h"
 
 #include <QAuthenticator>
@@ -17,6 +18,7 @@
 #include <QWebEngineLoadingInfo>
 #include <QWebEngineNavigationRequest>
 
+#include <csignal>
 #include <unistd.h>
 
 using namespace std::chrono_literals;
@@ -150,10 +152,29 @@ void BrowserPane::openAddress(const QString &text, Opener opener)
     // The page being left is stopped first, so that a load of its own cannot
     // take the opening's place.
     triggerPageAction(QWebEnginePage::Stop);
+    endRendererOverMemoryLimit();
     startOpening(opener);
     // The engine would give the page to the same renderer if it is of the
     // same site; one that does not answer would never show it.
     m_rendererCheck.check(page(), [this] { loadTarget(); });
+}
+
+void BrowserPane::endRendererOverMemoryLimit()
+{
+    // The engine would keep the renderer, and what a huge page left in it,
+    // for the pages of the same site that follow; a fresh one starts for
+    // the next page.
+    const qint64 renderer = page()->renderProcessPid();
+    if (renderer <= 0)
+        return;
+    const qint64 bytes = ProcessTree::memoryOf(pid_t(renderer)).rssKiB * 1024;
+    if (bytes <= m_rendererMemoryLimit)
+        return;
+    qWarning().noquote() << QCoreApplication::applicationName() + u':'
+                         << QStringLiteral("ended the renderer of %1, which held %2 MiB")
+                                .arg(url().toString())
+                                .arg(bytes >> 20);
+    ::kill(pid_t(renderer), SIGKILL);
 }
 
 void BrowserPane::startOpening(Opener opener)

@@ -55,6 +55,7 @@ public:
 
     // Sound is off unless switched on.
     void setSoundOn(bool on);
+    void setRendererMemoryLimit(qint64 bytes) { m_rendererMemoryLimit = bytes; }
 
 signals:
     void loadEnded();
@@ -66,6 +67,7 @@ protected:
     void contextMenuEvent(QContextMenuEvent *event) override;
 
 private:
+    void endRendererOverMemoryLimit();
     void startOpening(Opener opener);
     void countFromNow();
     void loadTarget();
@@ -81,6 +83,7 @@ private:
 
     LoadDeadline m_deadline;
     RendererCheck m_rendererCheck;
+    qint64 m_rendererMemoryLimit = PageEngine::defaultRendererMemoryLimit;
     QTimer m_checkAtLimit;
     QUrl m_target; // to be loaded once the renderer has answered
     QUrl m_reloadWhenShown;

@@ -23,6 +23,11 @@ void PaneEngine::setSoundOn(bool on)
     m_pane->setSoundOn(on);
 }
 
+void PaneEngine::setRendererMemoryLimit(qint64 bytes)
+{
+    m_pane->setRendererMemoryLimit(bytes);
+}
+
 const LoadOutcome &PaneEngine::lastOutcome() const
 {
     return m_pane->lastOutcome();

@@ -15,6 +15,7 @@ public:
     void openAddress(const QString &text, Opener opener = Opener::Program) override;
     void setLoadTimeLimit(std::chrono::milliseconds limit) override;
     void setSoundOn(bool on) override;
+    void setRendererMemoryLimit(qint64 bytes) override;
     const LoadOutcome &lastOutcome() const override;
 
 private:

@@ -1,4 +1,4 @@
-#include "bench/ProcessTree.h"
+#include "platform/ProcessTree.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -80,31 +80,42 @@ ProcessTree::Memory ProcessTree::memory() const
     return total;
 }
 
-QList<std::pair<QString, ProcessTree::Memory>> ProcessTree::memoryByKind() const
+QString ProcessTree::kindOf(pid_t pid) const
 {
+    if (pid == m_root)
+        return QStringLiteral("main");
     // A helper's kind is in its command line ("--type=renderer"). Browsers
     // may rewrite the command line into one string, so it is searched, not
     // split. A renderer forked from a zygote keeps the zygote's command line;
     // it is told by its parent.
-    const auto typeOf = [](pid_t pid) {
-        const QByteArray line = readProcFile(pid, "cmdline").replace('\0', ' ');
+    const auto typeOf = [](pid_t process) {
+        const QByteArray line = readProcFile(process, "cmdline").replace('\0', ' ');
         const qsizetype at = line.indexOf("--type=");
         if (at < 0)
             return QString();
         const qsizetype end = line.indexOf(' ', at);
         return QString::fromLatin1(line.mid(at + 7, end < 0 ? -1 : end - at - 7));
     };
+    const QString kind = typeOf(pid);
+    if (kind == u"zygote" && typeOf(statField(statFieldsAfterName(pid), 4).toInt()) == u"zygote")
+        return QStringLiteral("renderer");
+    return kind.isEmpty() ? QStringLiteral("other") : kind;
+}
+
+QList<pid_t> ProcessTree::pidsOfKind(const QString &kind) const
+{
+    QList<pid_t> found;
+    for (pid_t pid : pids())
+        if (kindOf(pid) == kind)
+            found << pid;
+    return found;
+}
+
+QList<std::pair<QString, ProcessTree::Memory>> ProcessTree::memoryByKind() const
+{
     QList<std::pair<QString, Memory>> kinds;
     for (pid_t pid : pids()) {
-        QString kind = QStringLiteral("main");
-        if (pid != m_root) {
-            kind = typeOf(pid);
-            const pid_t parent = statField(statFieldsAfterName(pid), 4).toInt();
-            if (kind == u"zygote" && typeOf(parent) == u"zygote")
-                kind = QStringLiteral("renderer");
-            if (kind.isEmpty())
-                kind = QStringLiteral("other");
-        }
+        const QString kind = kindOf(pid);
         auto entry = std::find_if(kinds.begin(), kinds.end(),
                                   [&kind](const auto &known) { return known.first == kind; });
         if (entry == kinds.end())

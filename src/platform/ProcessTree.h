@@ -46,8 +46,13 @@ public:
     // The same for one process alone.
     static Memory memoryOf(pid_t pid);
 
-    // Memory by kind of process: "main" for the root, else the engine's own
-    // name for a helper ("renderer", "zygote", "gpu-process", "utility").
+    // The kind of a process of the tree: "main" for the root, else the
+    // engine's own name for a helper ("renderer", "zygote", "gpu-process",
+    // "utility"), "other" where it names none.
+    QString kindOf(pid_t pid) const;
+    QList<pid_t> pidsOfKind(const QString &kind) const;
+
+    // Memory by kind of process.
     QList<std::pair<QString, Memory>> memoryByKind() const;
 
     // User plus system time; 0 for a process that no longer exists.

@@ -55,15 +55,21 @@ bool openRegularFile(QFile &file, QIODevice::OpenMode mode = QIODevice::ReadOnly
     return file.open(fd, mode | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle);
 }
 
-// A rewrite in place that a kill cut short is undone before the list is read.
-void finishCutShortRewrite(const QString &path)
+// A rewrite in place that a kill cut short is undone before the list is read,
+// by whoever may write it; a copy running at the same time holds it locked,
+// and then the next read sees to it.
+void putRightCutShortRewrite(const QString &path)
 {
     if (!rewriteWasCutShort(path))
         return;
     QFile file(path);
-    if (!openRegularFile(file, QIODevice::ReadWrite) || !lock(file, LOCK_EX) ||
-        !finishCutShortRewrite(file.handle(), path))
-        throw failure("Cannot open file %1", path);
+    const QFileInfo info(path);
+    if (!info.exists() || info.isDir()) {
+        undoCutShortRewrite(-1, path); // nothing left to put right
+        return;
+    }
+    if (openRegularFile(file, QIODevice::ReadWrite) && lock(file, LOCK_EX))
+        undoCutShortRewrite(file.handle(), path);
 }
 
 // A file marked read-only stays untouched even for a user who could write it anyway.
@@ -80,11 +86,11 @@ bool isWritableFile(const QString &path)
 
 std::optional<QByteArray> readListFile(const QString &path)
 {
+    putRightCutShortRewrite(path);
     const QFileInfo info(path);
     if (!info.exists() || info.isDir())
         return std::nullopt;
 
-    finishCutShortRewrite(path);
     QFile file(path);
     if (!openRegularFile(file) || !lock(file, LOCK_SH))
         throw failure("Cannot open file %1", path);

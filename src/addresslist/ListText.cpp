@@ -69,8 +69,7 @@ static_assert(CodePage::breakMark == 0xDC00);
 
 bool isCarriedCr(const QString &text, qsizetype at)
 {
-    return text[at] == QChar(carriedCr) && at > 0 && text[at - 1].unicode() >= 0xDC80 &&
-           text[at - 1].unicode() <= 0xDCFF;
+    return text[at] == QChar(carriedCr) && CodePage::isCarriedByte(text, at);
 }
 
 void markLoneLfAfterCarriedCr(QString &text)

@@ -147,14 +147,14 @@ void TForm1::saveQuietly()
     // well, which reports it.
     ErrorDisplay::guard(
         [this] {
-            const bool saved = m_listFile.save(
-                ui->Memo1->text(), ui->Memo1->document()->isModified(),
-                [this](AddressListFile::Doubt doubt) {
-                    if (!m_keptListFileReported)
-                        reportKeptListFile(doubt);
-                    m_keptListFileReported = true;
-                    return false;
-                });
+            const bool saved =
+                m_listFile.save(ui->Memo1->text(), ui->Memo1->document()->isModified(),
+                                [this](AddressListFile::Doubt doubt) {
+                                    if (!m_keptListFileReported)
+                                        reportKeptListFile(doubt);
+                                    m_keptListFileReported = true;
+                                    return false;
+                                });
             if (saved)
                 listSaved();
         },
@@ -189,6 +189,7 @@ bool TForm1::mayReplaceListFile(AddressListFile::Doubt doubt)
 {
     if (!m_mayAsk) {
         reportKeptListFile(doubt);
+        rememberUnsavedList(listFileDoubtText(doubt));
         return false;
     }
     QMessageBox box(QMessageBox::Question, QCoreApplication::applicationName(),

@@ -34,6 +34,8 @@ bool isEscapedByte(QStringView text, qsizetype at)
     return escapesHighByte(at);
 }
 
+// The mark stands for no byte only where it follows a carried CR: anywhere
+// else it is a lone surrogate, or the second half of a character.
 bool isBreakMark(QStringView text, qsizetype at)
 {
     return text[at] == QChar(CodePage::breakMark) && at > 0 &&
@@ -253,6 +255,8 @@ QString CodePage::toUnicode(QByteArrayView bytes) const
     const auto decodeExactly = [&](const char *from, qsizetype size) {
         const qsizetype start = result.size();
         decode(decoder, m_leadBytes, from, size, result);
+        if (m_utf8)
+            return; // one code for each character
         QByteArray back;
         encode(encoder, QStringView(result).sliced(start), back);
         if (back == QByteArrayView(from, size))
@@ -328,6 +332,11 @@ QByteArray CodePage::fromUnicode(const QString &text) const
         at = end;
     }
     return result;
+}
+
+bool CodePage::isCarriedByte(QStringView text, qsizetype at)
+{
+    return isEscapedByte(text, at);
 }
 
 QString CodePage::carried(QByteArrayView bytes)

@@ -36,8 +36,12 @@ public:
     // same bytes back; for characters that must not take effect as such.
     static QString carried(QByteArrayView bytes);
 
-    // A mark that stands right after a carried CR and encodes to nothing; the
-    // list file uses it to tell how a line break after such a CR was written.
+    // Whether text[at] is a byte carried through a decoding as it was.
+    static bool isCarriedByte(QStringView text, qsizetype at);
+
+    // A mark that encodes to nothing where it stands right after a carried
+    // CR; the list file puts it there to tell how the line break after that
+    // CR was written.
     static constexpr char16_t breakMark = 0xDC00;
 
     // True for the first byte of a two-byte character of a double-byte

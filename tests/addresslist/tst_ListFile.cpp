@@ -6,14 +6,15 @@
 
 #include <QBuffer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <sys/mount.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -53,9 +54,12 @@ private slots:
     void fullDiskKeepsThePreviousList();
     void failingDeviceIsAStreamWriteError();
     void killedSaveLeavesOldOrNew();
+    void cutShortRewriteIsUndone_data();
+    void cutShortRewriteIsUndone();
     void killedInPlaceSaveLeavesOldOrNew();
 
 private:
+    pid_t startWritingInPlace(const QList<QByteArray> &lists);
     void makeReadOnlyFolderWithWritableList(const QString &folder, const QString &path);
 
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -327,49 +331,106 @@ void TestListFile::killedSaveLeavesOldOrNew()
     }
 }
 
+// Writes the lists in turn, in place, as nobody, until killed; returns the
+// child, or -1 where it cannot run as nobody.
+pid_t TestListFile::startWritingInPlace(const QList<QByteArray> &lists)
+{
+    makeReadOnlyFolderWithWritableList(m_dir->path(), m_path);
+    QFile::setPermissions(m_dir->path(), QFile::permissions(m_dir->path()) | QFile::ExeOther);
+    int ready[2];
+    if (::pipe(ready) != 0)
+        return -1;
+    const pid_t child = fork();
+    if (child == 0) {
+        const char dropped = setgid(65534) == 0 && setuid(65534) == 0 ? 'y' : 'n';
+        if (::write(ready[1], &dropped, 1) != 1 || dropped != 'y')
+            _exit(cannotDropPrivileges);
+        for (;;)
+            for (const QByteArray &list : lists)
+                writeListFile(m_path, list);
+    }
+    ::close(ready[1]);
+    char dropped = 'n';
+    const bool canRun = ::read(ready[0], &dropped, 1) == 1 && dropped == 'y';
+    ::close(ready[0]);
+    if (!canRun) {
+        ::waitpid(child, nullptr, 0);
+        return -1;
+    }
+    return child;
+}
+
+void TestListFile::cutShortRewriteIsUndone_data()
+{
+    // What happens to the list file between the kill and the next read.
+    QTest::addColumn<QString>("since");
+    QTest::newRow("nothing") << "nothing";
+    QTest::newRow("another program wrote it in place") << "written";
+    QTest::newRow("it was removed") << "removed";
+}
+
+void TestListFile::cutShortRewriteIsUndone()
+{
+    // A kill while a long list is being written over a short one: the file
+    // is watched growing, and the writer is killed as it does.
+    QFETCH(QString, since);
+    const QByteArray shortList = "http://a.example/short\r\n";
+    const QByteArray longList(32 * 1024 * 1024, 'n');
+    bool cut = false;
+    for (int attempt = 0; attempt < 5 && !cut; ++attempt) {
+        writeListFile(m_path, shortList);
+        const pid_t child = startWritingInPlace({longList, shortList});
+        if (child < 0)
+            QSKIP("cannot run as an ordinary user here");
+        QElapsedTimer waited;
+        waited.start();
+        qint64 size = shortList.size();
+        while (size <= shortList.size() && waited.elapsed() < 10000)
+            size = QFileInfo(m_path).size();
+        ::kill(child, SIGKILL);
+        ::waitpid(child, nullptr, 0);
+        size = QFileInfo(m_path).size();
+        cut = size > shortList.size() && size < longList.size();
+    }
+    QVERIFY2(cut, "no kill came in the middle of the rewrite");
+    const QString journals = m_dataHome->filePath("forumkeeper/unfinished-saves");
+    QVERIFY(!QDir(journals).isEmpty(QDir::Files));
+
+    std::optional<QByteArray> expected = shortList;
+    if (since == "written") {
+        expected = "another program's list";
+        QFile file(m_path);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.write(*expected) == expected->size() && file.resize(expected->size()));
+    } else if (since == "removed") {
+        QVERIFY(QFile::remove(m_path));
+        expected = std::nullopt;
+    }
+    if (since != "removed")
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("cut short"));
+    QCOMPARE(readListFile(m_path), expected);
+    QCOMPARE(QFile::exists(m_path), expected.has_value());
+    QVERIFY(QDir(journals).isEmpty(QDir::Files));
+}
+
 void TestListFile::killedInPlaceSaveLeavesOldOrNew()
 {
-    // Where the list is rewritten in place, a kill can leave the file cut
-    // short; the next read puts the previous list back, or keeps the new one
-    // where it was wholly written. First a kill at a known moment: the file
-    // size limit ends the writer with SIGXFSZ a megabyte into the new list.
+    // Where the list is rewritten in place, a kill at any moment leaves the
+    // previous list or the new one, once the next read has put right a
+    // rewrite that the kill cut short.
     const QByteArray oldList = QByteArray(4 * 1024 * 1024, 'o');
     const QByteArray newList = QByteArray(6 * 1024 * 1024, 'n');
-    const QByteArray shortList = "http://a.example/short\r\n";
-    writeListFile(m_path, shortList);
-    makeReadOnlyFolderWithWritableList(m_dir->path(), m_path);
-    const auto killedWriting = [this](const QList<QByteArray> &lists, int afterMs,
-                                      rlim_t sizeLimit) {
-        const pid_t child = fork();
-        if (child == 0) {
-            const rlimit limit{sizeLimit, sizeLimit};
-            if (setgid(65534) != 0 || setuid(65534) != 0 || setrlimit(RLIMIT_FSIZE, &limit) != 0)
-                _exit(cannotDropPrivileges);
-            for (;;)
-                for (const QByteArray &list : lists)
-                    writeListFile(m_path, list);
-        }
-        if (afterMs > 0) {
-            QTest::qSleep(afterMs);
-            ::kill(child, SIGKILL);
-        }
-        int status = 0;
-        ::waitpid(child, &status, 0);
-        return WIFEXITED(status) ? WEXITSTATUS(status) : 0;
-    };
-    if (killedWriting({newList}, 0, 1024 * 1024) == cannotDropPrivileges)
-        QSKIP("cannot run as an ordinary user here");
-    QCOMPARE(QFileInfo(m_path).size(), 1024 * 1024); // cut short
-    QCOMPARE(readListFile(m_path), std::optional<QByteArray>(shortList));
-    QCOMPARE(contentOf(m_path), shortList);
-
-    // Then kills at random moments, between two long lists.
     writeListFile(m_path, oldList);
     const quint32 seed = QRandomGenerator::global()->generate();
     QRandomGenerator moments(seed);
     int cutShort = 0;
     for (int round = 0; round < 12; ++round) {
-        killedWriting({newList, oldList}, 20 + moments.bounded(200), RLIM_INFINITY);
+        const pid_t child = startWritingInPlace({newList, oldList});
+        if (child < 0)
+            QSKIP("cannot run as an ordinary user here");
+        QTest::qSleep(20 + moments.bounded(200));
+        ::kill(child, SIGKILL);
+        ::waitpid(child, nullptr, 0);
         const QByteArray raw = contentOf(m_path);
         cutShort += raw != oldList && raw != newList;
         const std::optional<QByteArray> read = readListFile(m_path);
@@ -382,6 +443,7 @@ void TestListFile::killedInPlaceSaveLeavesOldOrNew()
     }
     qInfo("%d of 12 kills at random moments cut a rewrite short (seed %u)", cutShort, seed);
     QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList{"my.ini"});
+    QVERIFY(QDir(m_dataHome->filePath("forumkeeper/unfinished-saves")).isEmpty(QDir::Files));
 }
 
 QTEST_GUILESS_MAIN(TestListFile)

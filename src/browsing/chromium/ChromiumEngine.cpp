@@ -253,18 +253,25 @@ void ChromiumEngine::checkRenderer(bool thenNavigate)
          });
 }
 
-bool ChromiumEngine::rendererOverMemoryLimit() const
+bool ChromiumEngine::rendererOverMemoryLimit()
 {
-    // The page's renderer is the one of any size: the browser keeps at most
-    // a small spare one beside it. Ending the page ends the renderer with it.
+    // The browser tells no page's renderer, but ours is the one of any size
+    // (it keeps at most a small spare one beside it), and making the page
+    // anew ends it. One that is still there after that is not our page's (a
+    // tab a person opened in the window) and is left alone.
     for (const pid_t renderer : ProcessTree(pid_t(m_browser.processId())).pidsOfKind("renderer")) {
         const qint64 bytes = ProcessTree::memoryOf(renderer).rssKiB * 1024;
-        if (bytes > m_rendererMemoryLimit) {
-            qWarning().noquote()
-                << QCoreApplication::applicationName() + u':'
-                << QStringLiteral("made the page anew: its renderer held %1 MiB").arg(bytes >> 20);
-            return true;
+        if (bytes <= m_rendererMemoryLimit || m_notOurRenderers.contains(renderer))
+            continue;
+        if (renderer == m_oversizedRenderer) {
+            m_notOurRenderers.insert(renderer);
+            continue;
         }
+        qWarning().noquote()
+            << QCoreApplication::applicationName() + u':'
+            << QStringLiteral("made the page anew: its renderer held %1 MiB").arg(bytes >> 20);
+        m_oversizedRenderer = renderer;
+        return true;
     }
     return false;
 }

@@ -5,8 +5,11 @@
 #include "browsing/chromium/ChromiumProcess.h"
 
 #include <QJsonObject>
+#include <QSet>
 #include <QTimer>
 #include <QUrl>
+
+#include <sys/types.h>
 
 class DevToolsConnection;
 
@@ -65,7 +68,7 @@ private:
     void replaceTarget();
     void navigate();
     void checkRenderer(bool thenNavigate);
-    bool rendererOverMemoryLimit() const;
+    bool rendererOverMemoryLimit();
     void onEvent(const QString &method, const QJsonObject &params, const QString &sessionId);
     void onDialog(const QJsonObject &params);
     void onRequestPaused(const QJsonObject &params);
@@ -97,5 +100,7 @@ private:
     quint64 m_questions = 0;
     bool m_navigateAfterAnswer = false;
     qint64 m_rendererMemoryLimit = defaultRendererMemoryLimit;
+    pid_t m_oversizedRenderer = 0; // the last one the page was made anew for
+    QSet<pid_t> m_notOurRenderers;
     LoadOutcome m_lastOutcome;
 };

@@ -168,7 +168,10 @@ void BrowserPane::endRendererOverMemoryLimit()
     if (renderer <= 0)
         return;
     const qint64 bytes = ProcessTree::memoryOf(pid_t(renderer)).rssKiB * 1024;
-    if (bytes <= m_rendererMemoryLimit)
+    // The number the engine reports may be that of a renderer already gone,
+    // and by now another's: only a helper of ours is ended.
+    if (bytes <= m_rendererMemoryLimit || renderer == ::getpid() ||
+        !ProcessTree(::getpid()).pids().contains(pid_t(renderer)))
         return;
     qWarning().noquote() << QCoreApplication::applicationName() + u':'
                          << QStringLiteral("ended the renderer of %1, which held %2 MiB")

@@ -142,6 +142,13 @@ ProcessTree::Memory ProcessTree::memoryOf(pid_t pid)
     return {rss, qMax<qint64>(pss, 0), 1, qMax<qint64>(kibValue(rollup, "Private_Dirty:"), 0)};
 }
 
+qint64 ProcessTree::residentKiB(pid_t pid)
+{
+    // statm counts pages, without the walk of every mapping smaps_rollup takes.
+    const QList<QByteArray> pages = readProcFile(pid, "statm").split(' ');
+    return pages.value(1).toLongLong() * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
 double ProcessTree::cpuSeconds(pid_t pid)
 {
     const QList<QByteArray> fields = statFieldsAfterName(pid);

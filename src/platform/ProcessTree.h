@@ -45,6 +45,8 @@ public:
     Memory memory() const;
     // The same for one process alone.
     static Memory memoryOf(pid_t pid);
+    // Its Rss alone, which is cheap to read; 0 for a process that has gone.
+    static qint64 residentKiB(pid_t pid);
 
     // The kind of a process of the tree: "main" for the root, else the
     // engine's own name for a helper ("renderer", "zygote", "gpu-process",

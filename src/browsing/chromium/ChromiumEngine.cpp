@@ -260,7 +260,7 @@ bool ChromiumEngine::rendererOverMemoryLimit()
     // anew ends it. One that is still there after that is not our page's (a
     // tab a person opened in the window) and is left alone.
     for (const pid_t renderer : ProcessTree(pid_t(m_browser.processId())).pidsOfKind("renderer")) {
-        const qint64 bytes = ProcessTree::memoryOf(renderer).rssKiB * 1024;
+        const qint64 bytes = ProcessTree::residentKiB(renderer) * 1024;
         if (bytes <= m_rendererMemoryLimit || m_notOurRenderers.contains(renderer))
             continue;
         if (renderer == m_oversizedRenderer) {

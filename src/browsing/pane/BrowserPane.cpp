@@ -167,7 +167,7 @@ void BrowserPane::endRendererOverMemoryLimit()
     const qint64 renderer = page()->renderProcessPid();
     if (renderer <= 0)
         return;
-    const qint64 bytes = ProcessTree::memoryOf(pid_t(renderer)).rssKiB * 1024;
+    const qint64 bytes = ProcessTree::residentKiB(pid_t(renderer)) * 1024;
     // The number the engine reports may be that of a renderer already gone,
     // and by now another's: only a helper of ours is ended.
     if (bytes <= m_rendererMemoryLimit || renderer == ::getpid() ||

@@ -44,8 +44,8 @@ void TestCommandLine::options_data()
     QTest::newRow("pauses") << QStringList{"--start", "--loop-time", "60", "--list-interval=5"}
                             << true << 60;
     // What goes into the boxes is what they read: the digits alone.
-    QTest::newRow("pauses with blanks") << QStringList{"--loop-time", "60 ", "--list-interval=\t5"}
-                                        << false << 60;
+    QTest::newRow("pauses with blanks")
+        << QStringList{"--loop-time", "60 ", "--list-interval=\t5"} << false << 60;
     QTest::newRow("engine flags are the engine's")
         << QStringList{"--start", "--webEngineArgs", "--remote-debugging-port=0"} << true << 60;
 }

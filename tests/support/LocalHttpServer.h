@@ -3,14 +3,14 @@
 #include <QElapsedTimer>
 #include <QList>
 #include <QMultiHash>
-#include <QPointer>
-#include <QTcpSocket>
 #include <QObject>
+#include <QPointer>
 #include <QSslCertificate>
 #include <QSslConfiguration>
 #include <QSslKey>
 #include <QStringList>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QUrl>
 
 // A small HTTP server on 127.0.0.1 for the tests and benchmarks. It keeps a

@@ -21,7 +21,6 @@ std::optional<QString> AddressListFile::load()
     m_known = bytes;
     if (!bytes)
         return std::nullopt;
-    m_cutShort = bytes->contains('\0');
     return listTextFromFile(*bytes, m_codePage);
 }
 
@@ -29,8 +28,8 @@ std::optional<AddressListFile::Doubt> AddressListFile::doubt() const
 {
     if (m_unread)
         return Doubt::Unread;
-    if (m_cutShort)
-        return Doubt::CutShort;
+    if (m_known && m_known->contains('\0'))
+        return Doubt::CutShort; // the list never holds a NUL, so it was read from the file
     std::optional<QByteArray> now;
     try {
         now = readListFile(m_path);
@@ -52,7 +51,6 @@ bool AddressListFile::save(const QString &text, bool listEdited, const MayReplac
     QDir().mkpath(QFileInfo(m_path).path()); // the user's data folder may not be there yet
     writeListFile(m_path, bytes);
     m_unread = false;
-    m_cutShort = false;
     m_known = bytes;
     return true;
 }

@@ -46,7 +46,6 @@ private:
     QString m_path;
     const CodePage &m_codePage;
     bool m_unread = false;
-    bool m_cutShort = false;
     // What the file held when last read or written here; nothing when there
     // was no file. Kept whole: comparing costs far less than a digest would.
     std::optional<QByteArray> m_known;

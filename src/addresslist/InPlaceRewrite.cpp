@@ -120,9 +120,7 @@ int writeJournal(int fd, const QString &path, const QByteArray &previous, const 
                                QByteArray::number(quint64(status.st_ino)) + ' ' +
                                QByteArray::number(bytes.size()) + ' ' +
                                QByteArray::number(previous.size()) + '\n' + bytes + previous;
-    int error = overwrite(out, content);
-    if (error == 0 && ::fsync(out) != 0)
-        error = errno;
+    int error = overwrite(out, content); // synced with it
     ::close(out);
     if (error == 0 && ::rename(unfinished.constData(), journal.constData()) != 0)
         error = errno;

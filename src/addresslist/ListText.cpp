@@ -67,11 +67,6 @@ void carryBoxBreaks(QString &text, const CodePage &codePage)
 constexpr char16_t carriedCr = 0xDC0D;
 static_assert(CodePage::breakMark == 0xDC00);
 
-bool isCarriedCr(const QString &text, qsizetype at)
-{
-    return text[at] == QChar(carriedCr) && CodePage::isCarriedByte(text, at);
-}
-
 void markLoneLfAfterCarriedCr(QString &text)
 {
     if (text.contains(QChar(carriedCr)))
@@ -83,8 +78,7 @@ QString withFileLineBreaks(const QString &text)
     QString result;
     result.reserve(text.size() + text.size() / 16);
     for (qsizetype at = 0; at < text.size(); ++at) {
-        if (text[at] == u'\n' &&
-            !(at >= 2 && text[at - 1] == QChar(CodePage::breakMark) && isCarriedCr(text, at - 2)))
+        if (text[at] == u'\n' && !(at > 0 && CodePage::isBreakMark(text, at - 1)))
             result += u'\r';
         result += text[at];
     }

@@ -10,6 +10,7 @@
 #include <iconv.h>
 #include <langinfo.h>
 #include <locale.h>
+#include <optional>
 #include <stdexcept>
 
 namespace {
@@ -32,14 +33,6 @@ bool isEscapedByte(QStringView text, qsizetype at)
     if (unit == escapeBase + '\r' || unit == escapeBase + '\n')
         return at > 0 && escapesHighByte(at - 1);
     return escapesHighByte(at);
-}
-
-// The mark stands for no byte only where it follows a carried CR: anywhere
-// else it is a lone surrogate, or the second half of a character.
-bool isBreakMark(QStringView text, qsizetype at)
-{
-    return text[at] == QChar(CodePage::breakMark) && at > 0 &&
-           text[at - 1] == QChar(char16_t(escapeBase + '\r')) && isEscapedByte(text, at - 1);
 }
 
 const char *nativeUtf16()
@@ -186,7 +179,7 @@ void encode(Iconv &encoder, QStringView text, QByteArray &result)
     char buffer[4096];
     qsizetype i = 0;
     while (i < text.size()) {
-        if (isBreakMark(text, i)) {
+        if (CodePage::isBreakMark(text, i)) {
             ++i;
             continue;
         }
@@ -197,7 +190,7 @@ void encode(Iconv &encoder, QStringView text, QByteArray &result)
         }
         // The run up to the next escaped byte goes through iconv in one piece.
         qsizetype end = i;
-        while (end < text.size() && !isEscapedByte(text, end) && !isBreakMark(text, end))
+        while (end < text.size() && !isEscapedByte(text, end) && !CodePage::isBreakMark(text, end))
             ++end;
         const char *in = reinterpret_cast<const char *>(text.constData() + i);
         size_t inLeft = (end - i) * sizeof(char16_t);
@@ -247,7 +240,7 @@ qsizetype asciiRunEnd(const char *data, qsizetype at, qsizetype size)
 QString CodePage::toUnicode(QByteArrayView bytes) const
 {
     Iconv decoder(nativeUtf16(), m_charset.constData());
-    Iconv encoder(m_charset.constData(), nativeUtf16());
+    std::optional<Iconv> encoder; // for the check below, where one is needed
     QString result;
     // What does not encode back to the bytes it came from is decoded again
     // one character at a time, and each character that does not come back as
@@ -257,8 +250,10 @@ QString CodePage::toUnicode(QByteArrayView bytes) const
         decode(decoder, m_leadBytes, from, size, result);
         if (m_utf8)
             return; // one code for each character
+        if (!encoder)
+            encoder.emplace(m_charset.constData(), nativeUtf16());
         QByteArray back;
-        encode(encoder, QStringView(result).sliced(start), back);
+        encode(*encoder, QStringView(result).sliced(start), back);
         if (back == QByteArrayView(from, size))
             return;
         result.truncate(start);
@@ -269,8 +264,8 @@ QString CodePage::toUnicode(QByteArrayView bytes) const
             decoder.reset();
             decode(decoder, m_leadBytes, from + at, length, result);
             back.clear();
-            encoder.reset();
-            encode(encoder, QStringView(result).sliced(before), back);
+            encoder->reset();
+            encode(*encoder, QStringView(result).sliced(before), back);
             if (back != QByteArrayView(from + at, length)) {
                 result.truncate(before);
                 result += carried(QByteArrayView(from + at, length));
@@ -334,9 +329,11 @@ QByteArray CodePage::fromUnicode(const QString &text) const
     return result;
 }
 
-bool CodePage::isCarriedByte(QStringView text, qsizetype at)
+bool CodePage::isBreakMark(QStringView text, qsizetype at)
 {
-    return isEscapedByte(text, at);
+    // Anywhere else it is a lone surrogate, or the second half of a character.
+    return text[at] == QChar(breakMark) && at > 0 &&
+           text[at - 1] == QChar(char16_t(escapeBase + '\r')) && isEscapedByte(text, at - 1);
 }
 
 QString CodePage::carried(QByteArrayView bytes)

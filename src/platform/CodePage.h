@@ -36,13 +36,11 @@ public:
     // same bytes back; for characters that must not take effect as such.
     static QString carried(QByteArrayView bytes);
 
-    // Whether text[at] is a byte carried through a decoding as it was.
-    static bool isCarriedByte(QStringView text, qsizetype at);
-
     // A mark that encodes to nothing where it stands right after a carried
     // CR; the list file puts it there to tell how the line break after that
     // CR was written.
     static constexpr char16_t breakMark = 0xDC00;
+    static bool isBreakMark(QStringView text, qsizetype at);
 
     // True for the first byte of a two-byte character of a double-byte
     // character set such as GBK; never true for UTF-8 or single-byte sets.

@@ -83,9 +83,20 @@ void TestTranslations::paneMenuIsChineseAndOffersOnlyWhatWorks()
 
     QTRY_VERIFY(pane->focusProxy());
     const QPoint inside(pane->width() / 2, pane->height() / 2);
-    QTest::mouseClick(pane->focusProxy(), Qt::RightButton, {}, inside);
-    QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<QMenu *>(QApplication::activePopupWidget()), 10000);
-    auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+    // The engine drops input that reaches a page before its first frame is
+    // painted, which on a slow machine may come well after the load's end:
+    // the click is repeated until the menu comes.
+    QMenu *menu = nullptr;
+    for (int click = 0; click < 10 && !menu; ++click) {
+        QTest::mouseClick(pane->focusProxy(), Qt::RightButton, {}, inside);
+        (void)QTest::qWaitFor(
+            [&menu] {
+                menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+                return menu != nullptr;
+            },
+            2000);
+    }
+    QVERIFY(menu);
     const QStringList texts = textsOf(*menu);
     menu->close();
     QVERIFY2(texts.contains(QStringLiteral("后退")), qPrintable(texts.join(u' ')));

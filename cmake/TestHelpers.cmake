@@ -9,7 +9,7 @@ set(FORUMKEEPER_TEST_HOMES ${CMAKE_BINARY_DIR}/test-homes)
 function(forumkeeper_test_environment name)
     set(home ${FORUMKEEPER_TEST_HOMES}/${name})
     set_tests_properties(${name} PROPERTIES
-        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QTWEBENGINE_DISABLE_SANDBOX=1;LC_ALL=C.UTF-8;HOME=${home};XDG_DATA_HOME=${home}/.local/share;XDG_CACHE_HOME=${home}/.cache;XDG_CONFIG_HOME=${home}/.config"
+        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QTWEBENGINE_DISABLE_SANDBOX=1;LC_ALL=C.UTF-8;HOME=${home};XDG_DATA_HOME=${home}/.local/share;XDG_CACHE_HOME=${home}/.cache;XDG_CONFIG_HOME=${home}/.config;XDG_STATE_HOME=${home}/.local/state"
         FIXTURES_REQUIRED test_homes)
     set_property(GLOBAL APPEND PROPERTY FORUMKEEPER_TESTS ${name})
 endfunction()

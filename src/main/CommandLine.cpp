@@ -107,7 +107,20 @@ CommandLine readCommandLine(const QStringList &arguments)
             "a window of its own; its sandbox goes off only with QTWEBENGINE_DISABLE_SANDBOX=1 "
             "set, as root needs)."),
         QStringLiteral("name"), QStringLiteral("embedded"));
-    parser.addOptions({start, loadTimeout, loopTime, listInterval, sound, engine});
+    const QCommandLineOption loginText(
+        QStringLiteral("login-text"),
+        QStringLiteral(
+            "每个网页只在登录后显示的文字（例如用户名）；网页里没有它就算登录已失效。空文字时按密码框判断。"
+            "不加时用“登录检查”里保存的。The text every page shows only to a logged-in user "
+            "(your user name, say): a page without it counts as logged out. Empty: judged by "
+            "password fields. Otherwise the one kept from the 登录检查 dialog."),
+        QStringLiteral("text"));
+    const QCommandLineOption log(
+        QStringLiteral("log"),
+        QStringLiteral("每次打开网页的记录也写到标准输出（例如给 systemd 的日志）。Also write each "
+                       "line of the history to the standard output (for a systemd journal)."));
+    parser.addOptions(
+        {start, loadTimeout, loopTime, listInterval, sound, engine, loginText, log});
 
     if (!parser.parse(ownArguments(arguments)))
         return error(QStringLiteral("命令行有误：%1").arg(parser.errorText()), parser.errorText());
@@ -154,6 +167,9 @@ CommandLine readCommandLine(const QStringList &arguments)
         *text = QString::number(*value);
     }
     options.soundOn = parser.isSet(sound);
+    if (parser.isSet(loginText))
+        options.loginText = parser.value(loginText).trimmed();
+    options.logToStandardOutput = parser.isSet(log);
     const QString engineName = parser.value(engine);
     if (engineName == u"chromium")
         options.engine = EngineChoice::Chromium;

@@ -19,6 +19,9 @@ struct StartOptions
     std::optional<QString> listInterval;
     bool soundOn = false; // --sound: pages may play sound
     EngineChoice engine = EngineChoice::Embedded; // --engine
+    // --login-text: the text only a logged-in visitor sees, for this run.
+    std::optional<QString> loginText;
+    bool logToStandardOutput = false; // --log: each history line on stdout too
 };
 
 // The outcome of reading the command line: options to start with, or a text

@@ -1,5 +1,6 @@
 #include "main/Startup.h"
 
+#include "history/HistoryLog.h"
 #include "main/AppIcon.h"
 #include "main/CommandLine.h"
 #include "main/Unit1.h"
@@ -9,6 +10,7 @@
 #include "platform/widgets/ErrorDisplay.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QFont>
 #include <QLibraryInfo>
 #include <QLocale>
@@ -58,10 +60,15 @@ int runMainWindow(QApplication &app, const StartOptions &options)
                          terminationRequested = true;
                          QCoreApplication::exit(); // leaves the box's loop, if one runs
                      });
+    QFile standardOutput; // for the history's lines with --log; outlives the window
     TForm1 form(options.engine);
     form.setLoadTimeLimit(options.loadTimeLimit);
     form.setPauses(options.loopTime, options.listInterval);
     form.setSoundOn(options.soundOn);
+    if (options.loginText)
+        form.setLoginText(*options.loginText);
+    if (options.logToStandardOutput && standardOutput.open(stdout, QIODevice::WriteOnly))
+        form.useHistory(HistoryLog::defaultPath(), &standardOutput);
     const auto saveAndEnd = [&form] { QCoreApplication::exit(form.saveWithoutAsking() ? 0 : 1); };
     terminationSignals.disconnect(&app);
     QObject::connect(&terminationSignals, &TerminationSignals::received, &form, saveAndEnd);

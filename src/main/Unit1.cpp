@@ -6,15 +6,22 @@
 #include "browsing/chromium/ChromiumEngine.h"
 #include "browsing/pane/BrowserPane.h"
 #include "browsing/pane/PaneEngine.h"
+#include "history/HistoryLog.h"
 #include "main/ChromiumNote.h"
+#include "main/HistoryWindow.h"
+#include "main/LoginCheckDialog.h"
+#include "main/Settings.h"
 #include "platform/CodePage.h"
+#include "platform/DesktopNotifier.h"
 #include "platform/IntervalTimer.h"
 #include "platform/widgets/ErrorDisplay.h"
 #include "platform/widgets/WrappedTextEdit.h"
 #include "ui_Unit1.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -36,7 +43,9 @@ void reportUnsavedList() noexcept
 } // namespace
 
 TForm1::TForm1(EngineChoice engine, QWidget *parent)
-    : QWidget(parent), ui(std::make_unique<Ui::TForm1>()), m_cycle(*this, CodePage::ofLocale()),
+    : QWidget(parent), ui(std::make_unique<Ui::TForm1>()),
+      m_notifier(new DesktopNotifier(QDBusConnection::sessionBus(), this)),
+      m_cycle(*this, CodePage::ofLocale()),
       m_listFile(QCoreApplication::applicationFilePath(), CodePage::ofLocale())
 {
     ui->setupUi(this);
@@ -48,9 +57,20 @@ TForm1::TForm1(EngineChoice engine, QWidget *parent)
     QWidget *CWB1 = makeEngine(engine);
     CWB1->setObjectName(QStringLiteral("CWB1"));
     CWB1->setFocusPolicy(Qt::StrongFocus);
-    ui->FormLayout->insertWidget(ui->FormLayout->indexOf(ui->statusLine), CWB1);
+    ui->FormLayout->insertWidget(ui->FormLayout->indexOf(ui->statusRow), CWB1);
     setTabOrder(ui->Edit3, CWB1);
     connect(m_engine, &PageEngine::loadEnded, this, &TForm1::CWB1DocumentComplete);
+    // Whether the forum still takes the user for logged in, and the history
+    // of every opening.
+    connect(&m_journal, &OpeningJournal::loginLost, this,
+            [this](int, const QString &address) { onLoginLost(address); });
+    connect(&m_journal, &OpeningJournal::loginRestored, this,
+            [this](int, const QString &address) { onLoginRestored(address); });
+    setLoginText(storedLoginText());
+    useHistory(HistoryLog::defaultPath());
+    for (QLabel *status : {ui->statusLine, ui->loginStatus})
+        connect(status, &QWidget::customContextMenuRequested, this,
+                [this, status](const QPoint &at) { showStatusMenu(status, at); });
     // Typing into a page holds the cycle; keys in the window's own boxes do not.
     connect(m_engine, &PageEngine::personTyped, this, [this] { m_cycle.userTyped(); });
     ErrorDisplay::setOwner(this);
@@ -114,6 +134,91 @@ void TForm1::setPauses(const std::optional<QString> &loopTime,
 void TForm1::setSoundOn(bool on)
 {
     m_engine->setSoundOn(on);
+}
+
+void TForm1::setLoginText(const QString &text)
+{
+    m_engine->setLoginText(text);
+    m_journal.loginWatch().setLoginText(text);
+    showLoginStatus();
+}
+
+void TForm1::useHistory(const QString &path, QIODevice *echo)
+{
+    m_journal.setLog(nullptr);
+    m_history = std::make_unique<HistoryLog>(path, echo);
+    m_historyPath = path;
+    connect(m_history.get(), &HistoryLog::failed, this, [this](const QString &why) {
+        qWarning().noquote() << QCoreApplication::applicationName() + u':'
+                             << QStringLiteral("the history is not written: %1").arg(why);
+        ui->statusLine->setToolTip(tr("历史记录无法写入：%1").arg(why));
+    });
+    m_journal.setLog(m_history.get());
+}
+
+void TForm1::showStatusMenu(QWidget *where, const QPoint &at)
+{
+    QMenu menu(this);
+    connect(menu.addAction(tr("登录检查…")), &QAction::triggered, this,
+            &TForm1::showLoginCheckDialog);
+    connect(menu.addAction(tr("历史记录…")), &QAction::triggered, this,
+            &TForm1::showHistoryWindow);
+    menu.exec(where->mapToGlobal(at));
+}
+
+void TForm1::showLoginCheckDialog()
+{
+    LoginCheckDialog dialog(m_journal.loginWatch().loginText(), this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    ErrorDisplay::guard([this, &dialog] {
+        setLoginText(dialog.loginText());
+        storeLoginText(dialog.loginText());
+    });
+}
+
+void TForm1::showHistoryWindow()
+{
+    if (!m_historyWindow) {
+        m_history->flush(); // the openings so far are all in the file
+        m_historyWindow = new HistoryWindow(m_historyPath, this);
+        m_historyWindow->setAttribute(Qt::WA_DeleteOnClose);
+    } else {
+        m_history->flush();
+        m_historyWindow->refresh();
+    }
+    m_historyWindow->show();
+    m_historyWindow->raise();
+    m_historyWindow->activateWindow();
+}
+
+void TForm1::onLoginLost(const QString &address)
+{
+    m_notifier->notify(tr("挂论坛工具：登录已失效"), address);
+    QApplication::alert(this);
+}
+
+void TForm1::onLoginRestored(const QString &address)
+{
+    m_notifier->notify(tr("挂论坛工具：登录已恢复"), address);
+}
+
+void TForm1::showLoginStatus()
+{
+    using State = LoginWatch::State;
+    const LoginWatch &watch = m_journal.loginWatch();
+    QLabel *label = ui->loginStatus;
+    if (watch.state() == State::Lost) {
+        label->setText(tr("登录已失效（第 %1 行，%2）")
+                           .arg(watch.lostAtLine())
+                           .arg(watch.lostAt().toString(QStringLiteral("HH:mm"))));
+        // Red on the window's own background, as an error shows.
+        label->setStyleSheet(QStringLiteral("QLabel { color: #c00000; font-weight: bold; }"));
+    } else {
+        label->setText(tr("登录正常"));
+        label->setStyleSheet({});
+    }
+    label->setVisible(watch.state() != State::NotJudged);
 }
 
 void TForm1::FormCreate()
@@ -227,14 +332,20 @@ void TForm1::closeEvent(QCloseEvent *event)
 
 void TForm1::Button1Click()
 {
-    ErrorDisplay::guard(
-        [this] { m_engine->openAddress(ui->Edit1->text(), PageEngine::Opener::Person); });
+    ErrorDisplay::guard([this] {
+        m_journal.opened(0, 0, ui->Edit1->text());
+        m_engine->openAddress(ui->Edit1->text(), PageEngine::Opener::Person);
+    });
 }
 
 void TForm1::Button2Click()
 {
-    ErrorDisplay::guard([this] { m_cycle.start(ui->Edit2->text(), ui->Edit3->text()); });
+    ErrorDisplay::guard([this] {
+        m_cycle.start(ui->Edit2->text(), ui->Edit3->text());
+        m_journal.loginWatch().restart();
+    });
     showCycleStatus();
+    showLoginStatus();
 }
 
 void TForm1::Button3Click()
@@ -252,8 +363,12 @@ void TForm1::Timer1Timer()
 void TForm1::CWB1DocumentComplete()
 {
     m_lastLoad = m_engine->lastOutcome();
-    ErrorDisplay::guard([this] { m_cycle.pageLoaded(); });
+    ErrorDisplay::guard([this] {
+        m_journal.ended(*m_lastLoad);
+        m_cycle.pageLoaded();
+    });
     showCycleStatus();
+    showLoginStatus();
 }
 
 void TForm1::showCycleStatus()
@@ -286,6 +401,7 @@ QString TForm1::listLine(int index) const
 
 void TForm1::openAddress(const QString &address)
 {
+    m_journal.opened(m_cycle.pass(), m_cycle.listIndex() + 1, address);
     m_engine->openAddress(address);
 }
 

@@ -3,8 +3,10 @@
 #include "addresslist/AddressListFile.h"
 #include "browsing/LoadOutcome.h"
 #include "browsing/RefreshCycle.h"
+#include "history/OpeningJournal.h"
 #include "main/CommandLine.h"
 
+#include <QPointer>
 #include <QTimer>
 #include <QWidget>
 
@@ -12,8 +14,12 @@
 #include <memory>
 #include <optional>
 
+class DesktopNotifier;
+class HistoryLog;
+class HistoryWindow;
 class IntervalTimer;
 class PageEngine;
+class QIODevice;
 namespace Ui {
 class TForm1;
 }
@@ -45,6 +51,15 @@ public:
     void setPauses(const std::optional<QString> &loopTime,
                    const std::optional<QString> &listInterval);
     void setSoundOn(bool on);
+    // The text that only a logged-in visitor sees, for this run (see
+    // LoginWatch); the one kept in the settings otherwise.
+    void setLoginText(const QString &text);
+    const LoginWatch &loginWatch() const { return m_journal.loginWatch(); }
+    // Where the history goes, and a device that gets each line as well.
+    void useHistory(const QString &path, QIODevice *echo = nullptr);
+    // The status line's menu: 登录检查… and 历史记录….
+    void showLoginCheckDialog();
+    void showHistoryWindow();
 
     // For a session that ends: saves the list if that needs nobody's say,
     // shows no box, and closes when it has saved. A failed save is reported
@@ -72,6 +87,10 @@ private:
     QString listFileDoubtText(AddressListFile::Doubt doubt) const;
     void reportKeptListFile(AddressListFile::Doubt doubt) const;
     void showCycleStatus();
+    void showLoginStatus();
+    void onLoginLost(const QString &address);
+    void onLoginRestored(const QString &address);
+    void showStatusMenu(QWidget *where, const QPoint &at);
     void saveQuietly();
     void listSaved();
     QWidget *makeEngine(EngineChoice engine);
@@ -83,9 +102,14 @@ private:
     void setTimerEnabled(bool enabled) override;
 
     std::unique_ptr<Ui::TForm1> ui;
+    std::unique_ptr<HistoryLog> m_history;
+    QString m_historyPath;
+    QPointer<HistoryWindow> m_historyWindow;
+    DesktopNotifier *m_notifier;
     IntervalTimer *Timer1;
     PageEngine *m_engine = nullptr;
     RefreshCycle m_cycle;
+    OpeningJournal m_journal{nullptr};
     AddressListFile m_listFile;
     QTimer m_statusCountdown; // once a second while the cycle waits
     QTimer m_saveAfterEdit;

@@ -67,6 +67,7 @@ struct Asked
     QByteArray chainScript;
     QString fileRoot;
     QMultiHash<QByteArray, QPointer<QTcpSocket>> *heldUntilAsked;
+    LocalHttpServer::ForumSession *forumSession;
 
     QByteArray arg(int i) const { return parts.value(i + 2); }
 };
@@ -303,6 +304,46 @@ const Route routes[] = {
                                       " window.hold.push(new Float64Array(131072).fill(i + 0.5));"
                                       "</script>"));
      }},
+    {"forum-login",
+     "/forum-login: logs the visitor in to the forum pages: a session cookie, good until "
+     "endForumSessions()",
+     [](const Asked &a) -> Answer {
+         a.forumSession->token = "s" + QByteArray::number(++a.forumSession->made);
+         return Reply{response(200, "OK", page("logged in"),
+                               "Set-Cookie: forum-session=" + a.forumSession->token +
+                                   "; Path=/; HttpOnly\r\n")};
+     }},
+    {"forum",
+     "/forum/<name>: a forum page: the user's name (forumUserName) for a visitor with the "
+     "session cookie, a login form with a password field for a guest",
+     [](const Asked &a) -> Answer {
+         const QByteArray &token = a.forumSession->token;
+         const bool member =
+             !token.isEmpty() && a.lowerCaseHead.contains("\r\ncookie:") &&
+             a.lowerCaseHead.contains("forum-session=" + token.toLower());
+         return ok(page(a.arg(0),
+                        member ? "<div>" + QByteArray(LocalHttpServer::forumUserName) +
+                                     " | <a href=\"/forum-logout\">退出</a></div>"
+                               : "<form action=\"/forum-login\"><input name=\"user\">"
+                                 "<input type=\"password\" name=\"password\">"
+                                 "<button>登录</button></form>"));
+     }},
+    {"look", "/look/<case>: what a logged-in page may show, for the page's look: text, "
+             "text-in-frame, hidden-text, text-in-hidden-frame, password, hidden-password",
+     [](const Asked &a) -> Answer {
+         const QByteArray name = LocalHttpServer::forumUserName;
+         const QHash<QByteArray, QByteArray> cases{
+             {"text", "<div>" + name + "</div>"},
+             {"text-in-frame", "<iframe src=\"/look/text\"></iframe>"},
+             {"hidden-text", "<div style=\"display:none\">" + name +
+                                 "</div><div style=\"visibility:hidden\">" + name + "</div>"},
+             {"text-in-hidden-frame",
+              "<iframe style=\"display:none\" src=\"/look/text\"></iframe>"},
+             {"password", "<input type=\"password\">"},
+             {"hidden-password", "<input type=\"password\" style=\"display:none\">"
+                                 "<input type=\"hidden\" value=\"" + name + "\">"}};
+         return ok(page("look", cases.value(a.arg(0))));
+     }},
     {"hang", "/hang/<name>: a connection that is taken and never answered",
      [](const Asked &) -> Answer { return std::nullopt; }},
     {"trickle", "/trickle/<name>: a page that arrives a byte every half second, for ever", trickle},
@@ -484,7 +525,8 @@ void LocalHttpServer::answer(QTcpSocket *socket, const QByteArray &request,
     }
     m_heldUntilAsked.remove(path);
 
-    Asked asked{socket, path, path.split('/'), lowerCaseHead, {}, m_fileRoot, &m_heldUntilAsked};
+    Asked asked{socket,      path, path.split('/'), lowerCaseHead, {}, m_fileRoot, &m_heldUntilAsked,
+                &m_forumSession};
     // The script that walks the chain on, for a page asked for as part of one.
     if (query.startsWith("chain=") && !m_chain.isEmpty()) {
         const int next = (query.mid(6).toInt() + 1) % int(m_chain.size());

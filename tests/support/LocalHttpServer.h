@@ -26,6 +26,14 @@ class LocalHttpServer : public QObject
 {
     Q_OBJECT
 public:
+    // The forum pages' (/forum/<name>) session, made by /forum-login.
+    struct ForumSession
+    {
+        QByteArray token; // empty: nobody is logged in
+        int made = 0;
+    };
+    static constexpr const char *forumUserName = "quillfen";
+
     struct Request
     {
         QString path;
@@ -45,6 +53,8 @@ public:
     QStringList requestedPaths() const;
     void clear() { m_requests.clear(); }
     void setFileRoot(const QString &directory) { m_fileRoot = directory; }
+    // As a forum that logs every device out: the session cookie is no longer good.
+    void endForumSessions() { m_forumSession.token.clear(); }
     void setChain(const QStringList &paths, int pauseMs)
     {
         m_chain = paths;
@@ -76,4 +86,5 @@ private:
     QStringList m_chain;
     int m_chainPauseMs = 0;
     QMultiHash<QByteArray, QPointer<QTcpSocket>> m_heldUntilAsked;
+    ForumSession m_forumSession;
 };

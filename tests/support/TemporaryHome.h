@@ -16,6 +16,7 @@ public:
         qputenv("XDG_DATA_HOME", home + "/.local/share");
         qputenv("XDG_CACHE_HOME", home + "/.cache");
         qputenv("XDG_CONFIG_HOME", home + "/.config");
+        qputenv("XDG_STATE_HOME", home + "/.local/state");
     }
 
 private:

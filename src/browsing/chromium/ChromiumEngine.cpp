@@ -71,6 +71,7 @@ void ChromiumEngine::send(const QString &method, const QJsonObject &params,
 
 void ChromiumEngine::openAddress(const QString &text, Opener opener)
 {
+    beginOpening();
     m_target = paneAddress(text);
     m_opener = opener;
     ++m_openings;
@@ -401,7 +402,30 @@ void ChromiumEngine::endLoad(const QString &failure)
 
 void ChromiumEngine::onLoadEnded()
 {
-    m_lastOutcome = LoadOutcome::endingNow(m_overran, m_failure);
+    const LoadOutcome outcome = LoadOutcome::endingNow(m_overran, m_failure);
     m_overran = false;
-    emit loadEnded();
+    reportLoadEnd(outcome);
+}
+
+void ChromiumEngine::lookAtPage(const QString &script, std::function<void(const QVariant &)> answer)
+{
+    if (!m_ready)
+        return;
+    // In a world of our own, where the page's scripts cannot change what the
+    // look sees.
+    send(QStringLiteral("Page.createIsolatedWorld"),
+         {{QStringLiteral("frameId"), m_targetId}, {QStringLiteral("worldName"), keyWatchWorld}},
+         [this, script, answer = std::move(answer)](const QJsonObject &world,
+                                                    const QString &error) {
+             if (!error.isEmpty())
+                 return;
+             send(QStringLiteral("Runtime.evaluate"),
+                  {{QStringLiteral("expression"), script},
+                   {QStringLiteral("contextId"), world.value("executionContextId")},
+                   {QStringLiteral("returnByValue"), true}},
+                  [answer](const QJsonObject &result, const QString &error) {
+                      if (error.isEmpty())
+                          answer(result.value("result").toObject().value("value").toVariant());
+                  });
+         });
 }

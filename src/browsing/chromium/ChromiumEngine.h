@@ -49,7 +49,6 @@ public:
     // From the browser's next start on.
     void setSoundOn(bool on) override { m_settings.soundOn = on; }
     void setRendererMemoryLimit(qint64 bytes) override { m_rendererMemoryLimit = bytes; }
-    const LoadOutcome &lastOutcome() const override { return m_lastOutcome; }
 
     // Brings the browser's window to the front, starting the browser if needed.
     void showWindow();
@@ -58,6 +57,7 @@ protected:
     // A DevTools command to the page; for a test, a person's input too.
     void send(const QString &method, const QJsonObject &params = {},
               std::function<void(const QJsonObject &, const QString &)> reply = {});
+    void lookAtPage(const QString &script, std::function<void(const QVariant &)> answer) override;
 
 private:
     void startBrowser();
@@ -102,5 +102,4 @@ private:
     qint64 m_rendererMemoryLimit = defaultRendererMemoryLimit;
     pid_t m_oversizedRenderer = 0; // the last one the page was made anew for
     QSet<pid_t> m_notOurRenderers;
-    LoadOutcome m_lastOutcome;
 };

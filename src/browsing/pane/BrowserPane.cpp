@@ -113,10 +113,14 @@ BrowserPane::BrowserPane(QWidget *parent) : QWebEngineView(parent)
     connect(page(), &QWebEnginePage::loadingChanged, this,
             [this](const QWebEngineLoadingInfo &info) {
                 if (info.status() == QWebEngineLoadingInfo::LoadStartedStatus) {
-                    if (!info.isErrorPage())
+                    if (!info.isErrorPage()) {
                         m_failure.clear();
+                        m_httpStatus = 0;
+                    }
                     return;
                 }
+                if (info.errorDomain() == QWebEngineLoadingInfo::HttpStatusCodeDomain)
+                    m_httpStatus = info.errorCode();
                 if (info.status() == QWebEngineLoadingInfo::LoadFailedStatus)
                     m_failure = info.errorString();
                 onLoadFinished();
@@ -320,6 +324,7 @@ void BrowserPane::contextMenuEvent(QContextMenuEvent *event)
 void BrowserPane::onLoadEnded()
 {
     m_lastOutcome = LoadOutcome::endingNow(m_overran, m_failure);
+    m_lastOutcome.httpStatus = m_httpStatus;
     m_overran = false;
     emit loadEnded();
 }

@@ -98,4 +98,5 @@ private:
     QString m_failure;
     QElapsedTimer m_sincePersonInput; // a click or a key in the page
     LoadOutcome m_lastOutcome;
+    int m_httpStatus = 0; // of the load that ended last
 };

@@ -2,14 +2,17 @@
 
 #include "browsing/pane/BrowserPane.h"
 
+#include <QWebEngineScript>
+
 PaneEngine::PaneEngine(BrowserPane *pane) : PageEngine(pane), m_pane(pane)
 {
-    connect(pane, &BrowserPane::loadEnded, this, &PageEngine::loadEnded);
+    connect(pane, &BrowserPane::loadEnded, this, [this] { reportLoadEnd(m_pane->lastOutcome()); });
     connect(pane, &BrowserPane::personTyped, this, &PageEngine::personTyped);
 }
 
 void PaneEngine::openAddress(const QString &text, Opener opener)
 {
+    beginOpening();
     m_pane->openAddress(text, opener);
 }
 
@@ -28,7 +31,7 @@ void PaneEngine::setRendererMemoryLimit(qint64 bytes)
     m_pane->setRendererMemoryLimit(bytes);
 }
 
-const LoadOutcome &PaneEngine::lastOutcome() const
+void PaneEngine::lookAtPage(const QString &script, std::function<void(const QVariant &)> answer)
 {
-    return m_pane->lastOutcome();
+    m_pane->page()->runJavaScript(script, QWebEngineScript::ApplicationWorld, std::move(answer));
 }

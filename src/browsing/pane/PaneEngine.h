@@ -16,7 +16,9 @@ public:
     void setLoadTimeLimit(std::chrono::milliseconds limit) override;
     void setSoundOn(bool on) override;
     void setRendererMemoryLimit(qint64 bytes) override;
-    const LoadOutcome &lastOutcome() const override;
+
+protected:
+    void lookAtPage(const QString &script, std::function<void(const QVariant &)> answer) override;
 
 private:
     BrowserPane *m_pane;

@@ -1,0 +1,52 @@
+#include "history/HistoryLog.h"
+
+#include <QDir>
+#include <QFileDevice>
+#include <QIODevice>
+#include <QStandardPaths>
+
+QString HistoryLog::defaultPath()
+{
+    // Qt has no state location of its own; the base directory specification's rule.
+    QString state = qEnvironmentVariable("XDG_STATE_HOME");
+    if (!state.startsWith(u'/'))
+        state = QDir::homePath() + QStringLiteral("/.local/state");
+    return state + QStringLiteral("/forumkeeper/history.log");
+}
+
+HistoryLog::HistoryLog(const QString &path, QIODevice *echo, qint64 sizeLimit, QObject *parent)
+    : QObject(parent), m_writer(new QObject), m_file(new HistoryFile(path, sizeLimit)),
+      m_echo(echo)
+{
+    m_thread.setObjectName(QStringLiteral("history"));
+    m_writer->moveToThread(&m_thread);
+    connect(&m_thread, &QThread::finished, m_writer, &QObject::deleteLater);
+    m_thread.start(QThread::LowPriority);
+}
+
+HistoryLog::~HistoryLog()
+{
+    flush();
+    m_thread.quit();
+    m_thread.wait();
+    delete m_file;
+}
+
+void HistoryLog::append(const QByteArray &line)
+{
+    QMetaObject::invokeMethod(m_writer, [this, line] {
+        if (m_echo) {
+            m_echo->write(line);
+            if (auto *file = qobject_cast<QFileDevice *>(m_echo))
+                file->flush();
+        }
+        const QString error = m_file->append(line);
+        if (!error.isEmpty() && !std::exchange(m_failureTold, true))
+            emit failed(QStringLiteral("%1: %2").arg(m_file->path(), error));
+    });
+}
+
+void HistoryLog::flush()
+{
+    QMetaObject::invokeMethod(m_writer, [] {}, Qt::BlockingQueuedConnection);
+}

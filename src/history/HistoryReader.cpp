@@ -1,0 +1,63 @@
+#include "history/HistoryReader.h"
+
+#include <QFile>
+
+namespace {
+
+QByteArray contentOf(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The lines of `content`, last first.
+template<typename Visit>
+void eachLineBackwards(const QByteArray &content, Visit visit)
+{
+    qsizetype end = content.size();
+    while (end > 0) {
+        // From -1 on, lastIndexOf() would count from the end.
+        const qsizetype start = end >= 2 ? content.lastIndexOf('\n', end - 2) + 1 : 0;
+        if (!visit(QByteArrayView(content).sliced(start, end - start)))
+            return;
+        end = start;
+    }
+}
+
+} // namespace
+
+HistoryView readHistory(const QString &path, int latestCount, QDate today)
+{
+    HistoryView view;
+    // Today's lines start with its date, so they are counted without being read whole.
+    const QByteArray todayPrefix = today.toString(Qt::ISODate).toUtf8() + ' ';
+    bool pastToday = false;
+    for (const QString &file : {path, path + QStringLiteral(".1")}) {
+        const QByteArray content = contentOf(file);
+        eachLineBackwards(content, [&](QByteArrayView line) {
+            if (line.startsWith(HistoryEntry::columnNames().first(5)))
+                return true;
+            pastToday = pastToday || !line.startsWith(todayPrefix);
+            const bool wanted = view.latest.size() < latestCount;
+            if (!wanted && pastToday && view.loginLastLost.isValid())
+                return false;
+            const bool lost = line.trimmed().endsWith("\tlost");
+            if (!wanted && pastToday && !lost)
+                return true;
+            const std::optional<HistoryEntry> entry = HistoryEntry::fromLine(line);
+            if (!entry)
+                return true;
+            if (wanted)
+                view.latest.append(*entry);
+            if (!pastToday) {
+                ++view.openedToday;
+                if (entry->outcome != LoadOutcome::Kind::Finished)
+                    ++view.failedToday;
+            }
+            if (lost && !view.loginLastLost.isValid())
+                view.loginLastLost = entry->at;
+            return true;
+        });
+    }
+    return view;
+}

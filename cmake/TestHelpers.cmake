@@ -15,26 +15,30 @@ function(forumkeeper_test_environment name)
 endfunction()
 
 # forumkeeper_test(<name> LABEL <unit|engine|wayland> TIMEOUT <s> LIBRARIES <libs...> SOURCES <files...>
-#                  [ON_CHROMIUM [CHROMIUM_FUNCTIONS <function[:row]...>]])
+#                  [ON_CHROMIUM [CHROMIUM_FUNCTIONS <function[:row]...>]] [SESSION_BUS])
 # A run that skips anything shows as skipped (see tests/RunQtTest.sh).
 # ON_CHROMIUM registers the test a second time, as <name>_chromium, with its
 # windows on Debian's Chromium (tests/support/TestEngine.h), for the test
-# functions (and rows) listed, or all of them.
+# functions (and rows) listed, or all of them. SESSION_BUS runs the test on a
+# D-Bus session bus of its own.
 function(forumkeeper_test name)
-    cmake_parse_arguments(PARSE_ARGV 1 test "ON_CHROMIUM" "LABEL;TIMEOUT"
+    cmake_parse_arguments(PARSE_ARGV 1 test "ON_CHROMIUM;SESSION_BUS" "LABEL;TIMEOUT"
         "LIBRARIES;SOURCES;CHROMIUM_FUNCTIONS")
     add_executable(${name} ${test_SOURCES})
     target_link_libraries(${name} PRIVATE ${test_LIBRARIES} forumkeeper_test_support)
     # Each in a directory of its own: the window keeps its list file beside
     # the executable.
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/${name})
-    add_test(NAME ${name}
-        COMMAND ${PROJECT_SOURCE_DIR}/tests/RunQtTest.sh $<TARGET_FILE:${name}>)
+    set(runner ${PROJECT_SOURCE_DIR}/tests/RunQtTest.sh)
+    if(test_SESSION_BUS)
+        set(runner dbus-run-session -- ${runner})
+    endif()
+    add_test(NAME ${name} COMMAND ${runner} $<TARGET_FILE:${name}>)
     set_tests_properties(${name} PROPERTIES LABELS ${test_LABEL} TIMEOUT ${test_TIMEOUT}
         SKIP_RETURN_CODE 77)
     forumkeeper_test_environment(${name})
     if(test_ON_CHROMIUM)
-        add_test(NAME ${name}_chromium COMMAND ${PROJECT_SOURCE_DIR}/tests/RunQtTest.sh
+        add_test(NAME ${name}_chromium COMMAND ${runner}
             $<TARGET_FILE:${name}> ${test_CHROMIUM_FUNCTIONS})
         set_tests_properties(${name}_chromium PROPERTIES LABELS "${test_LABEL};chromium"
             TIMEOUT ${test_TIMEOUT} SKIP_RETURN_CODE 77)

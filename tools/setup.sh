@@ -33,6 +33,7 @@ packages=(
     desktop-file-utils appstream # the tests validate the menu entry and metainfo
     openssl              # the tests make a certificate nobody vouches for
     chromium             # the --engine chromium tests run it headless
+    dbus-daemon dbus-bin # the login watch's test has a session bus of its own
 )
 if [ "$preset" = package ]; then
     # dpkg-shlibdeps finds the package's Depends; the package's test checks

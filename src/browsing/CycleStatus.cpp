@@ -36,6 +36,8 @@ QString outcomeText(const LoadOutcome &load)
     const QString at = load.at.toString(QStringLiteral("HH:mm:ss"));
     switch (load.kind) {
     case LoadOutcome::Kind::Finished:
+        if (load.httpStatus >= 400)
+            return QStringLiteral("载入完成 %1（HTTP %2）").arg(at).arg(load.httpStatus);
         return QStringLiteral("载入完成 %1").arg(at);
     case LoadOutcome::Kind::GivenUp:
         return QStringLiteral("超时放弃 %1").arg(at);

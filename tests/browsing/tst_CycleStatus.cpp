@@ -57,6 +57,12 @@ void TestCycleStatus::text_data()
         << "STL"
         << "5" << 5000 << Outcome(LoadOutcome{LoadOutcome::Kind::GivenUp, at, {}})
         << "等待 5 秒后打开第 2 行　|　第 1 遍　|　上次：超时放弃 21:05:09";
+    Outcome notFound = finished;
+    notFound->httpStatus = 404;
+    QTest::newRow("an error status is named")
+        << "STL"
+        << "5" << 5000 << notFound
+        << "等待 5 秒后打开第 2 行　|　第 1 遍　|　上次：载入完成 21:05:09（HTTP 404）";
     QTest::newRow("failed, with the engine's reason")
         << "STL"
         << "5" << 5000 << Outcome(LoadOutcome{LoadOutcome::Kind::Failed, at, "Connection refused"})

@@ -119,9 +119,13 @@ BrowserPane::BrowserPane(QWidget *parent) : QWebEngineView(parent)
                     }
                     return;
                 }
-                if (info.errorDomain() == QWebEngineLoadingInfo::HttpStatusCodeDomain)
+                // The engine reports a page with an error status as failed;
+                // the server answered all the same, as Chromium reports it.
+                const bool errorStatus =
+                    info.errorDomain() == QWebEngineLoadingInfo::HttpStatusCodeDomain;
+                if (errorStatus)
                     m_httpStatus = info.errorCode();
-                if (info.status() == QWebEngineLoadingInfo::LoadFailedStatus)
+                else if (info.status() == QWebEngineLoadingInfo::LoadFailedStatus)
                     m_failure = info.errorString();
                 onLoadFinished();
             });

@@ -80,6 +80,15 @@ void HistoryWindow::refresh()
     }
     m_openings->clear();
     m_openings->addTopLevelItems(rows);
-    for (int column : {0, 1, 3, 4, 5})
-        m_openings->resizeColumnToContents(column);
+    // Sized from the header's words and a sample, not from a thousand rows.
+    const QFontMetrics metrics(m_openings->font());
+    const QStringList samples{QStringLiteral("0000-00-00 00:00:00"), QStringLiteral("手动"), {},
+                              tr("载入失败（net::ERR_CONNECTION_REFUSED）"),
+                              QStringLiteral("000"), tr("未判断")};
+    for (int column : {0, 1, 3, 4, 5}) {
+        m_openings->setColumnWidth(
+            column, std::max(metrics.horizontalAdvance(samples[column]),
+                             metrics.horizontalAdvance(m_openings->headerItem()->text(column))) +
+                        metrics.averageCharWidth() * 3);
+    }
 }

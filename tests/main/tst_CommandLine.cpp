@@ -18,6 +18,8 @@ private slots:
     void sound();
     void engine_data();
     void engine();
+    void loginWatchAndLog_data();
+    void loginWatchAndLog();
     void wrongOptions_data();
     void wrongOptions();
     void helpAndVersion();
@@ -95,6 +97,29 @@ void TestCommandLine::engine()
     const CommandLine read = readCommandLine(QStringList{"forumkeeper"} + arguments);
     QVERIFY2(read.options, qPrintable(read.output));
     QTEST(read.options->engine, "engine");
+}
+
+void TestCommandLine::loginWatchAndLog_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<std::optional<QString>>("loginText");
+    QTest::addColumn<bool>("log");
+    QTest::newRow("neither") << QStringList{"--start"} << std::optional<QString>() << false;
+    QTest::newRow("a text, with blanks dropped")
+        << QStringList{"--login-text", " 退出 ", "--log"} << std::optional(QStringLiteral("退出"))
+        << true;
+    QTest::newRow("an empty text switches the text off")
+        << QStringList{"--login-text="} << std::optional(QString()) << false;
+}
+
+void TestCommandLine::loginWatchAndLog()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(std::optional<QString>, loginText);
+    const CommandLine read = readCommandLine(QStringList{"forumkeeper"} + arguments);
+    QVERIFY2(read.options, qPrintable(read.output));
+    QCOMPARE(read.options->loginText, loginText);
+    QTEST(read.options->logToStandardOutput, "log");
 }
 
 void TestCommandLine::wrongOptions_data()

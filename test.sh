@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Sets up what is missing, builds, and runs the whole test suite. Arguments go
 # to ctest: ./test.sh -L unit runs the plain tests only (labels: unit, engine,
-# soak).
+# chromium, soak, wayland; package is left out, see README).
 set -euo pipefail
 cd "$(dirname "$0")"
 tools/setup.sh

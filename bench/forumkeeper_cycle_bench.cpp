@@ -136,9 +136,11 @@ void printRatios(const char *what, const Figures &one, const Figures &other)
 // from `startUp` to the window shown, the pauses' accuracy and the CPU while waiting and with
 // the cycle stopped, and gives the figures of its process tree.
 Figures runTool(QApplication &app, LocalHttpServer &server, const QStringList &entryPaths,
-                int pauseSeconds, qint64 runMs, EngineChoice engine, QElapsedTimer startUp)
+                int pauseSeconds, qint64 runMs, EngineChoice engine, QElapsedTimer startUp,
+                const QString &loginText)
 {
     CyclingWindow window(server, entryPaths, QString::number(pauseSeconds), engine);
+    window.setLoginText(loginText);
     if (!QTest::qWaitForWindowExposed(&window))
         return {};
     const double startUpMs = startUp.nsecsElapsed() / 1e6;
@@ -232,6 +234,10 @@ int main(int argc, char *argv[])
                        "First let the tool walk the pages with --engine chromium, "
                        "then in its embedded pane."});
     options.addOption({"chromium", "Then let Debian's Chromium walk the same pages."});
+    options.addOption({"login-text",
+                       "The login watch's text: each page's visible text is searched for it "
+                       "(otherwise only its password fields are looked at).",
+                       "text"});
     options.process(app);
     const qint64 runMs = options.value("seconds").toLongLong() * 1000;
     const int pauseSeconds = options.value("pause").toInt();
@@ -252,12 +258,14 @@ int main(int argc, char *argv[])
     std::optional<Figures> chromiumEngineFigures;
     if (options.isSet("engine-chromium")) {
         chromiumEngineFigures =
-            runTool(app, server, entryPaths, pauseSeconds, runMs, EngineChoice::Chromium, startUp);
+            runTool(app, server, entryPaths, pauseSeconds, runMs, EngineChoice::Chromium, startUp,
+                    options.value("login-text"));
         QTest::qWait(2000);
         startUp.start();
     }
     const Figures toolFigures =
-        runTool(app, server, entryPaths, pauseSeconds, runMs, EngineChoice::Embedded, startUp);
+        runTool(app, server, entryPaths, pauseSeconds, runMs, EngineChoice::Embedded, startUp,
+                options.value("login-text"));
     if (chromiumEngineFigures)
         printRatios("engine chromium / embedded", *chromiumEngineFigures, toolFigures);
     if (!options.isSet("chromium"))

@@ -15,15 +15,21 @@ function(forumkeeper_test_environment name)
 endfunction()
 
 # forumkeeper_test(<name> LABEL <unit|engine|wayland> TIMEOUT <s> LIBRARIES <libs...> SOURCES <files...>
-#                  [ON_CHROMIUM [CHROMIUM_FUNCTIONS <function[:row]...>]] [SESSION_BUS])
+#                  [ON_ENGINES [<ENGINE>_FUNCTIONS <function[:row]...>]...] [SESSION_BUS])
 # A run that skips anything shows as skipped (see tests/RunQtTest.sh).
-# ON_CHROMIUM registers the test a second time, as <name>_chromium, with its
-# windows on Debian's Chromium (tests/support/TestEngine.h), for the test
-# functions (and rows) listed, or all of them. SESSION_BUS runs the test on a
-# D-Bus session bus of its own.
+# ON_ENGINES registers the test once more for each engine besides the
+# embedded one (FORUMKEEPER_OTHER_ENGINES), as <name>_<engine>, with its
+# windows on that engine (tests/support/TestEngine.h), for the test functions
+# (and rows) listed for it (CHROMIUM_FUNCTIONS for chromium), or all of them.
+# SESSION_BUS runs the test on a D-Bus session bus of its own.
 function(forumkeeper_test name)
-    cmake_parse_arguments(PARSE_ARGV 1 test "ON_CHROMIUM;SESSION_BUS" "LABEL;TIMEOUT"
-        "LIBRARIES;SOURCES;CHROMIUM_FUNCTIONS")
+    set(function_lists)
+    foreach(engine ${FORUMKEEPER_OTHER_ENGINES})
+        string(TOUPPER ${engine} upper)
+        list(APPEND function_lists ${upper}_FUNCTIONS)
+    endforeach()
+    cmake_parse_arguments(PARSE_ARGV 1 test "ON_ENGINES;SESSION_BUS" "LABEL;TIMEOUT"
+        "LIBRARIES;SOURCES;${function_lists}")
     add_executable(${name} ${test_SOURCES})
     target_link_libraries(${name} PRIVATE ${test_LIBRARIES} forumkeeper_test_support)
     # Each in a directory of its own: the window keeps its list file beside
@@ -37,18 +43,20 @@ function(forumkeeper_test name)
     set_tests_properties(${name} PROPERTIES LABELS ${test_LABEL} TIMEOUT ${test_TIMEOUT}
         SKIP_RETURN_CODE 77)
     forumkeeper_test_environment(${name})
-    if(test_ON_CHROMIUM)
-        add_test(NAME ${name}_chromium COMMAND ${runner}
-            $<TARGET_FILE:${name}> ${test_CHROMIUM_FUNCTIONS})
-        set_tests_properties(${name}_chromium PROPERTIES LABELS "${test_LABEL};chromium"
-            TIMEOUT ${test_TIMEOUT} SKIP_RETURN_CODE 77)
-        forumkeeper_test_environment(${name}_chromium)
-        set_property(TEST ${name}_chromium APPEND PROPERTY ENVIRONMENT
-            FORUMKEEPER_TEST_ENGINE=chromium)
-        # Both keep their list beside the same executable.
-        set_tests_properties(${name} ${name}_chromium PROPERTIES
-            RESOURCE_LOCK ${name}_directory)
+    if(NOT test_ON_ENGINES)
+        return()
     endif()
+    foreach(engine ${FORUMKEEPER_OTHER_ENGINES})
+        string(TOUPPER ${engine} upper)
+        set(on ${name}_${engine})
+        add_test(NAME ${on} COMMAND ${runner} $<TARGET_FILE:${name}> ${test_${upper}_FUNCTIONS})
+        set_tests_properties(${on} PROPERTIES LABELS "${test_LABEL};${engine}"
+            TIMEOUT ${test_TIMEOUT} SKIP_RETURN_CODE 77)
+        forumkeeper_test_environment(${on})
+        set_property(TEST ${on} APPEND PROPERTY ENVIRONMENT FORUMKEEPER_TEST_ENGINE=${engine})
+        # All keep their list beside the same executable.
+        set_tests_properties(${name} ${on} PROPERTIES RESOURCE_LOCK ${name}_directory)
+    endforeach()
 endfunction()
 
 # The tests' homes are made before the first test and removed after the last,

@@ -28,7 +28,7 @@ public:
 
     explicit PageEngine(QObject *parent = nullptr);
 
-    // Opens the address for `text` (see paneAddress()). Its load ends, with
+    // Opens the address for `text` (see addressToOpen()). Its load ends, with
     // loadEnded(), even where the engine starts none.
     virtual void openAddress(const QString &text, Opener opener = Opener::Program) = 0;
 

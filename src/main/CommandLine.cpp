@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 
 #include <algorithm>
+#include <functional>
 #include <limits>
 
 namespace {
@@ -53,6 +54,131 @@ CommandLine error(const QString &chinese, const QString &english)
     return result;
 }
 
+CommandLine notSeconds(const QString &name, const QString &value)
+{
+    return error(QStringLiteral("--%1 要的是 0 到 %2 的整数秒，不是“%3”。")
+                     .arg(name)
+                     .arg(longestSeconds)
+                     .arg(value),
+                 QStringLiteral("--%1 takes a whole number of seconds from 0 to %2, not '%3'.")
+                     .arg(name)
+                     .arg(longestSeconds)
+                     .arg(value));
+}
+
+// One option: its name, the name of its value (none for a switch), its help
+// in Chinese and English, and how its value goes into the options. `read` is
+// called where the option is given, or has a default; it returns an error
+// where the value is wrong.
+struct Option
+{
+    QString name;
+    QString valueName;
+    QString chinese;
+    QString english;
+    QString defaultValue;
+    std::function<std::optional<CommandLine>(const QString &value, StartOptions &options)> read;
+};
+
+std::optional<CommandLine> pauseBox(const QString &name, const QString &value,
+                                    std::optional<QString> &box)
+{
+    const std::optional<int> given = seconds(value);
+    if (!given)
+        return notSeconds(name, value);
+    box = QString::number(*given);
+    return std::nullopt;
+}
+
+const QList<Option> &options()
+{
+    static const QList<Option> table{
+        {QStringLiteral("start"), {}, QStringLiteral("窗口打开后立即开始挂论坛。"),
+         QStringLiteral("Start walking the list once the window is up, as the Start button does."),
+         {},
+         [](const QString &, StartOptions &options) -> std::optional<CommandLine> {
+             options.startCycle = true;
+             return std::nullopt;
+         }},
+        {QStringLiteral("load-timeout"), QStringLiteral("seconds"),
+         QStringLiteral("网页超过这么多秒还没载入完就放弃，接着打开下一个；0 表示一直等。"),
+         QStringLiteral("Give up a page that has not finished loading after this many seconds "
+                        "and go on with the list; 0 waits for ever. Default: %1.")
+             .arg(LoadDeadline::defaultLimit.count()),
+         QString::number(LoadDeadline::defaultLimit.count()),
+         [](const QString &value, StartOptions &options) -> std::optional<CommandLine> {
+             const std::optional<int> limit = seconds(value);
+             if (!limit)
+                 return notSeconds(QStringLiteral("load-timeout"), value);
+             options.loadTimeLimit = std::chrono::seconds(*limit);
+             return std::nullopt;
+         }},
+        {QStringLiteral("loop-time"), QStringLiteral("seconds"),
+         QStringLiteral("“循环时间”框开始时的秒数（默认 1）。"),
+         QStringLiteral("The loop time box's seconds at start (otherwise 1)."),
+         {},
+         [](const QString &value, StartOptions &options) {
+             return pauseBox(QStringLiteral("loop-time"), value, options.loopTime);
+         }},
+        {QStringLiteral("list-interval"), QStringLiteral("seconds"),
+         QStringLiteral("“列表间隔”框开始时的秒数（默认 1）。"),
+         QStringLiteral("The list interval box's seconds at start (otherwise 1)."),
+         {},
+         [](const QString &value, StartOptions &options) {
+             return pauseBox(QStringLiteral("list-interval"), value, options.listInterval);
+         }},
+        {QStringLiteral("sound"), {}, QStringLiteral("允许网页发出声音；不加时静音。"),
+         QStringLiteral("Let pages play sound; without it they are muted."),
+         {},
+         [](const QString &, StartOptions &options) -> std::optional<CommandLine> {
+             options.soundOn = true;
+             return std::nullopt;
+         }},
+        {QStringLiteral("engine"), QStringLiteral("name"),
+         QStringLiteral("显示网页的浏览器：embedded（内置，默认）或 chromium（Debian 的 Chromium，"
+                        "在它自己的窗口里；以 root 运行时设 QTWEBENGINE_DISABLE_SANDBOX=1 "
+                        "才关闭它的沙盒）。"),
+         QStringLiteral("What shows the pages: embedded (the default) or chromium (Debian's "
+                        "Chromium, in a window of its own; its sandbox goes off only with "
+                        "QTWEBENGINE_DISABLE_SANDBOX=1 set, as root needs)."),
+         QStringLiteral("embedded"),
+         [](const QString &value, StartOptions &options) -> std::optional<CommandLine> {
+             if (const Engine *named = Engine::named(value)) {
+                 options.engine = named->choice;
+                 return std::nullopt;
+             }
+             QStringList names;
+             for (const Engine &row : Engine::all())
+                 names << row.name;
+             return error(QStringLiteral("--engine 要的是 %1，不是“%2”。")
+                              .arg(names.join(QStringLiteral(" 或 ")), value),
+                          QStringLiteral("--engine takes %1, not '%2'.")
+                              .arg(names.join(QStringLiteral(" or ")), value));
+         }},
+        {QStringLiteral("login-text"), QStringLiteral("text"),
+         QStringLiteral("每个网页只在登录后显示的文字（例如用户名）；网页里没有它就算登录已失效。"
+                        "空文字时按密码框判断。不加时用“登录检查”里保存的。"),
+         QStringLiteral("The text every page shows only to a logged-in user (your user name, "
+                        "say): a page without it counts as logged out. Empty: judged by password "
+                        "fields. Otherwise the one kept from the 登录检查 dialog."),
+         {},
+         [](const QString &value, StartOptions &options) -> std::optional<CommandLine> {
+             options.loginText = value.trimmed();
+             return std::nullopt;
+         }},
+        {QStringLiteral("log"), {},
+         QStringLiteral("每次打开网页的记录也写到标准输出（例如给 systemd 的日志）。"),
+         QStringLiteral("Also write each line of the history to the standard output (for a "
+                        "systemd journal)."),
+         {},
+         [](const QString &, StartOptions &options) -> std::optional<CommandLine> {
+             options.logToStandardOutput = true;
+             return std::nullopt;
+         }},
+    };
+    return table;
+}
+
 } // namespace
 
 CommandLine readCommandLine(const QStringList &arguments)
@@ -71,56 +197,9 @@ CommandLine readCommandLine(const QStringList &arguments)
             .trimmed());
     const QCommandLineOption help = parser.addHelpOption();
     const QCommandLineOption version = parser.addVersionOption();
-    const QCommandLineOption start(
-        QStringLiteral("start"),
-        QStringLiteral("窗口打开后立即开始挂论坛。Start walking the list once the window is up, as "
-                       "the Start button does."));
-    const QCommandLineOption loadTimeout(
-        QStringLiteral("load-timeout"),
-        QStringLiteral(
-            "网页超过这么多秒还没载入完就放弃，接着打开下一个；0 表示一直等。Give up a page "
-            "that has not finished loading after this many seconds and go on with the "
-            "list; 0 waits for ever. Default: %1.")
-            .arg(LoadDeadline::defaultLimit.count()),
-        QStringLiteral("seconds"), QString::number(LoadDeadline::defaultLimit.count()));
-    const QCommandLineOption loopTime(
-        QStringLiteral("loop-time"),
-        QStringLiteral("“循环时间”框开始时的秒数（默认 1）。The loop time box's seconds at start "
-                       "(otherwise 1)."),
-        QStringLiteral("seconds"));
-    const QCommandLineOption listInterval(
-        QStringLiteral("list-interval"),
-        QStringLiteral(
-            "“列表间隔”框开始时的秒数（默认 1）。The list interval box's seconds at start "
-            "(otherwise 1)."),
-        QStringLiteral("seconds"));
-    const QCommandLineOption sound(
-        QStringLiteral("sound"),
-        QStringLiteral("允许网页发出声音；不加时静音。Let pages play sound; without it they are "
-                       "muted."));
-    const QCommandLineOption engine(
-        QStringLiteral("engine"),
-        QStringLiteral(
-            "显示网页的浏览器：embedded（内置，默认）或 chromium（Debian 的 Chromium，"
-            "在它自己的窗口里；以 root 运行时设 QTWEBENGINE_DISABLE_SANDBOX=1 才关闭它的沙盒）。"
-            "What shows the pages: embedded (the default) or chromium (Debian's Chromium, in "
-            "a window of its own; its sandbox goes off only with QTWEBENGINE_DISABLE_SANDBOX=1 "
-            "set, as root needs)."),
-        QStringLiteral("name"), QStringLiteral("embedded"));
-    const QCommandLineOption loginText(
-        QStringLiteral("login-text"),
-        QStringLiteral(
-            "每个网页只在登录后显示的文字（例如用户名）；网页里没有它就算登录已失效。空文字时按密码框判断。"
-            "不加时用“登录检查”里保存的。The text every page shows only to a logged-in user "
-            "(your user name, say): a page without it counts as logged out. Empty: judged by "
-            "password fields. Otherwise the one kept from the 登录检查 dialog."),
-        QStringLiteral("text"));
-    const QCommandLineOption log(
-        QStringLiteral("log"),
-        QStringLiteral("每次打开网页的记录也写到标准输出（例如给 systemd 的日志）。Also write each "
-                       "line of the history to the standard output (for a systemd journal)."));
-    parser.addOptions(
-        {start, loadTimeout, loopTime, listInterval, sound, engine, loginText, log});
+    for (const Option &option : options())
+        parser.addOption(QCommandLineOption(option.name, option.chinese + option.english,
+                                            option.valueName, option.defaultValue));
 
     if (!parser.parse(ownArguments(arguments)))
         return error(QStringLiteral("命令行有误：%1").arg(parser.errorText()), parser.errorText());
@@ -139,45 +218,14 @@ CommandLine readCommandLine(const QStringList &arguments)
         return error(QStringLiteral("多余的参数“%1”。").arg(argument),
                      QStringLiteral("Unexpected argument '%1'.").arg(argument));
     }
-    const auto notSeconds = [&parser](const QCommandLineOption &option) {
-        const QString name = option.names().first();
-        const QString value = parser.value(option);
-        return error(QStringLiteral("--%1 要的是 0 到 %2 的整数秒，不是“%3”。")
-                         .arg(name)
-                         .arg(longestSeconds)
-                         .arg(value),
-                     QStringLiteral("--%1 takes a whole number of seconds from 0 to %2, not '%3'.")
-                         .arg(name)
-                         .arg(longestSeconds)
-                         .arg(value));
-    };
-    StartOptions options;
-    options.startCycle = parser.isSet(start);
-    const std::optional<int> limit = seconds(parser.value(loadTimeout));
-    if (!limit)
-        return notSeconds(loadTimeout);
-    options.loadTimeLimit = std::chrono::seconds(*limit);
-    for (const auto &[option, text] : {std::pair(&loopTime, &options.loopTime),
-                                       std::pair(&listInterval, &options.listInterval)}) {
-        if (!parser.isSet(*option))
+    StartOptions given;
+    for (const Option &option : options()) {
+        if (!parser.isSet(option.name) && option.defaultValue.isEmpty())
             continue;
-        const std::optional<int> value = seconds(parser.value(*option));
-        if (!value)
-            return notSeconds(*option);
-        *text = QString::number(*value);
+        if (std::optional<CommandLine> wrong = option.read(parser.value(option.name), given))
+            return *wrong;
     }
-    options.soundOn = parser.isSet(sound);
-    if (parser.isSet(loginText))
-        options.loginText = parser.value(loginText).trimmed();
-    options.logToStandardOutput = parser.isSet(log);
-    const QString engineName = parser.value(engine);
-    if (engineName == u"chromium")
-        options.engine = EngineChoice::Chromium;
-    else if (engineName != u"embedded")
-        return error(
-            QStringLiteral("--engine 要的是 embedded 或 chromium，不是“%1”。").arg(engineName),
-            QStringLiteral("--engine takes embedded or chromium, not '%1'.").arg(engineName));
-    result.options = options;
+    result.options = given;
     return result;
 }
 

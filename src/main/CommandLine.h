@@ -1,13 +1,12 @@
 #pragma once
 
+#include "main/Engines.h"
+
 #include <QString>
 #include <QStringList>
 
 #include <chrono>
 #include <optional>
-
-// What shows the pages: the embedded pane, or Debian's Chromium in a window of its own.
-enum class EngineChoice { Embedded, Chromium };
 
 // What the program is asked to do on its command line.
 struct StartOptions

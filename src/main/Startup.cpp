@@ -1,6 +1,5 @@
 #include "main/Startup.h"
 
-#include "history/HistoryLog.h"
 #include "main/AppIcon.h"
 #include "main/CommandLine.h"
 #include "main/Unit1.h"
@@ -62,13 +61,9 @@ int runMainWindow(QApplication &app, const StartOptions &options)
                      });
     QFile standardOutput; // for the history's lines with --log; outlives the window
     TForm1 form(options.engine);
-    form.setLoadTimeLimit(options.loadTimeLimit);
-    form.setPauses(options.loopTime, options.listInterval);
-    form.setSoundOn(options.soundOn);
-    if (options.loginText)
-        form.setLoginText(*options.loginText);
-    if (options.logToStandardOutput && standardOutput.open(stdout, QIODevice::WriteOnly))
-        form.useHistory(HistoryLog::defaultPath(), &standardOutput);
+    if (options.logToStandardOutput)
+        standardOutput.open(stdout, QIODevice::WriteOnly);
+    form.applyStartOptions(options, &standardOutput);
     const auto saveAndEnd = [&form] { QCoreApplication::exit(form.saveWithoutAsking() ? 0 : 1); };
     terminationSignals.disconnect(&app);
     QObject::connect(&terminationSignals, &TerminationSignals::received, &form, saveAndEnd);

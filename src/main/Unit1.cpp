@@ -3,11 +3,8 @@
 #include "addresslist/ListFilePath.h"
 #include "addresslist/UnsavedListNote.h"
 #include "browsing/CycleStatus.h"
-#include "browsing/chromium/ChromiumEngine.h"
-#include "browsing/pane/BrowserPane.h"
-#include "browsing/pane/PaneEngine.h"
+#include "browsing/PageEngine.h"
 #include "history/HistoryLog.h"
-#include "main/ChromiumNote.h"
 #include "main/HistoryWindow.h"
 #include "main/LoginCheckDialog.h"
 #include "main/Settings.h"
@@ -101,20 +98,11 @@ TForm1::~TForm1()
     m_engine->disconnect(this);
 }
 
-QWidget *TForm1::makeEngine(EngineChoice engine)
+QWidget *TForm1::makeEngine(EngineChoice choice)
 {
-    if (engine == EngineChoice::Chromium) {
-        ChromiumProcess::Settings settings;
-        settings.profileFolder = userDataFolder() + QStringLiteral("/chromium");
-        // Where there is no screen (tests, a server), nothing to show it on.
-        settings.headless = QGuiApplication::platformName() == u"offscreen";
-        auto *chromium = new ChromiumEngine(settings, this);
-        m_engine = chromium;
-        return new ChromiumNote(chromium, this);
-    }
-    auto *pane = new BrowserPane(this);
-    m_engine = new PaneEngine(pane);
-    return pane;
+    const Engine::Made made = Engine::of(choice).make(this);
+    m_engine = made.engine;
+    return made.widget;
 }
 
 void TForm1::setLoadTimeLimit(std::chrono::milliseconds limit)
@@ -122,18 +110,18 @@ void TForm1::setLoadTimeLimit(std::chrono::milliseconds limit)
     m_engine->setLoadTimeLimit(limit);
 }
 
-void TForm1::setPauses(const std::optional<QString> &loopTime,
-                       const std::optional<QString> &listInterval)
+void TForm1::applyStartOptions(const StartOptions &options, QIODevice *standardOutput)
 {
-    if (loopTime)
-        ui->Edit2->setText(*loopTime);
-    if (listInterval)
-        ui->Edit3->setText(*listInterval);
-}
-
-void TForm1::setSoundOn(bool on)
-{
-    m_engine->setSoundOn(on);
+    setLoadTimeLimit(options.loadTimeLimit);
+    if (options.loopTime)
+        ui->Edit2->setText(*options.loopTime);
+    if (options.listInterval)
+        ui->Edit3->setText(*options.listInterval);
+    m_engine->setSoundOn(options.soundOn);
+    if (options.loginText)
+        setLoginText(*options.loginText);
+    if (options.logToStandardOutput && standardOutput)
+        useHistory(HistoryLog::defaultPath(), standardOutput);
 }
 
 void TForm1::setLoginText(const QString &text)

@@ -45,12 +45,11 @@ public:
 
     const RefreshCycle &cycle() const { return m_cycle; }
     PageEngine &engine() const { return *m_engine; }
+    // What the command line asks for. Pause texts go into the boxes as if
+    // typed; the boxes keep theirs where nothing is given. The history goes
+    // to `standardOutput` too where --log asks for it.
+    void applyStartOptions(const StartOptions &options, QIODevice *standardOutput = nullptr);
     void setLoadTimeLimit(std::chrono::milliseconds limit);
-    // Puts text given at start in the pause boxes, as if typed; the boxes
-    // keep theirs where nothing is given.
-    void setPauses(const std::optional<QString> &loopTime,
-                   const std::optional<QString> &listInterval);
-    void setSoundOn(bool on);
     // The text that only a logged-in visitor sees, for this run (see
     // LoginWatch); the one kept in the settings otherwise.
     void setLoginText(const QString &text);
@@ -93,7 +92,7 @@ private:
     void showStatusMenu(QWidget *where, const QPoint &at);
     void saveQuietly();
     void listSaved();
-    QWidget *makeEngine(EngineChoice engine);
+    QWidget *makeEngine(EngineChoice choice);
 
     int listLineCount() const override;
     QString listLine(int index) const override;

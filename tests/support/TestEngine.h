@@ -1,27 +1,24 @@
 #pragma once
 
-#include "browsing/chromium/ChromiumProcess.h"
-#include "main/CommandLine.h"
+#include "main/Engines.h"
 #include "platform/Failure.h"
 
 #include <QtGlobal>
 
-// The engine a window test runs on: the embedded pane, or Chromium where the
-// test is registered to run on it as well (FORUMKEEPER_TEST_ENGINE=chromium,
-// see forumkeeper_test() in cmake/TestHelpers.cmake).
+// The engine a window test runs on: the embedded pane, or the engine named in
+// FORUMKEEPER_TEST_ENGINE where the test is registered to run on the others
+// as well (see forumkeeper_test() in cmake/TestHelpers.cmake).
 inline EngineChoice testEngine()
 {
-    return qEnvironmentVariable("FORUMKEEPER_TEST_ENGINE") == u"chromium" ? EngineChoice::Chromium
-                                                                          : EngineChoice::Embedded;
+    const Engine *named = Engine::named(qEnvironmentVariable("FORUMKEEPER_TEST_ENGINE"));
+    return named ? named->choice : EngineChoice::Embedded;
 }
 
 // Whether the engine to test on is not installed here.
 inline bool testEngineMissing()
 {
-    if (testEngine() != EngineChoice::Chromium)
-        return false;
     try {
-        ChromiumProcess::executable();
+        Engine::of(testEngine()).checkInstalled();
         return false;
     } catch (const Failure &) {
         return true;

@@ -2,7 +2,7 @@
 
 #include "browsing/DroppedDialog.h"
 #include "browsing/NoServiceWorkers.h"
-#include "browsing/PaneAddress.h"
+#include "browsing/AddressToOpen.h"
 #include "browsing/chromium/DevToolsConnection.h"
 #include "platform/ProcessTree.h"
 
@@ -72,7 +72,7 @@ void ChromiumEngine::send(const QString &method, const QJsonObject &params,
 void ChromiumEngine::openAddress(const QString &text, Opener opener)
 {
     beginOpening();
-    m_target = paneAddress(text);
+    m_pendingAddress = addressToOpen(text);
     m_opener = opener;
     ++m_openings;
     m_loaderId.clear();
@@ -280,9 +280,9 @@ bool ChromiumEngine::rendererOverMemoryLimit()
 void ChromiumEngine::navigate()
 {
     m_navigateAfterAnswer = false;
-    if (m_target.isEmpty() || !m_ready)
+    if (m_pendingAddress.isEmpty() || !m_ready)
         return;
-    const QUrl address = std::exchange(m_target, QUrl());
+    const QUrl address = std::exchange(m_pendingAddress, QUrl());
     send(QStringLiteral("Page.navigate"),
          {{QStringLiteral("url"), address.toString(QUrl::FullyEncoded)}},
          [this, opening = m_openings](const QJsonObject &result, const QString &error) {
@@ -396,7 +396,7 @@ void ChromiumEngine::endLoad(const QString &failure)
     if (m_failure.isEmpty())
         m_failure = failure;
     m_loaderId.clear();
-    m_target.clear();
+    m_pendingAddress.clear();
     m_deadline.loadFinished();
 }
 

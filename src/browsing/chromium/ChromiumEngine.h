@@ -87,7 +87,7 @@ private:
     // The opening under way
     quint64 m_openings = 0;
     Opener m_opener = Opener::Program;
-    QUrl m_target; // to be navigated to once the page is ready
+    QUrl m_pendingAddress; // to be navigated to once the page is ready
     QString m_loaderId;
     QString m_lastLoaded; // the loader of the last main-frame load event
     bool m_overran = false;

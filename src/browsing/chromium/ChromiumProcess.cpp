@@ -1,6 +1,7 @@
 #include "browsing/chromium/ChromiumProcess.h"
 
-#include "browsing/EngineEnvironment.h"
+#include "browsing/GpuPresent.h"
+#include "browsing/Sandbox.h"
 #include "browsing/chromium/DevToolsConnection.h"
 #include "platform/Failure.h"
 
@@ -29,20 +30,12 @@ QString ChromiumProcess::executable()
     return found;
 }
 
-bool ChromiumProcess::sandboxOff()
-{
-    return qEnvironmentVariable("QTWEBENGINE_DISABLE_SANDBOX") == u"1";
-}
-
 void ChromiumProcess::checkCanStart()
 {
     executable();
     // Chromium ends at once when started as root with its sandbox on.
-    if (::geteuid() == 0 && !sandboxOff())
-        throw Failure(QStringLiteral(
-            "无法启动 Chromium：它不能以 root 身份在沙盒开启时运行，请以普通用户启动本程序。\n"
-            "Cannot start Chromium: it does not run as root with its sandbox on; start the "
-            "program as an ordinary user"));
+    refuseRootWithSandbox(QStringLiteral("无法启动 Chromium"),
+                          QStringLiteral("Cannot start Chromium"));
 }
 
 QStringList ChromiumProcess::arguments(const Settings &settings)
@@ -64,7 +57,7 @@ QStringList ChromiumProcess::arguments(const Settings &settings)
     if (!gpuPresent())
         arguments << QStringLiteral("--disable-gpu");
     // The same explicit opt-out the embedded engine honours; never the default.
-    if (sandboxOff())
+    if (sandboxSwitchedOff())
         arguments << QStringLiteral("--no-sandbox");
     return arguments;
 }

@@ -27,7 +27,7 @@ public:
     static void checkCanStart();
     // What the browser is started with: an app window of its own on its own
     // profile, no first-run pages, its sandbox on unless the environment asks
-    // for it off (QTWEBENGINE_DISABLE_SANDBOX=1, as for the embedded engine),
+    // for it off (sandboxSwitchedOff(), as for the embedded engine),
     // no GPU process where the machine has no GPU.
     static QStringList arguments(const Settings &settings);
 
@@ -47,8 +47,6 @@ signals:
     void ended();
 
 private:
-    static bool sandboxOff();
-
     QProcess m_process;
     DevToolsConnection *m_connection = nullptr;
 };

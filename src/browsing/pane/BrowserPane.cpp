@@ -1,6 +1,7 @@
 #include "browsing/pane/BrowserPane.h"
 
-#include "browsing/PaneAddress.h"
+#include "browsing/AddressToOpen.h"
+#include "browsing/Sandbox.h"
 #include "browsing/pane/BrowserProfile.h"
 #include "browsing/pane/SignInDialog.h"
 #include "browsing/pane/WebPage.h"
@@ -40,16 +41,6 @@ QString helperProgramPath()
            QStringLiteral("/QtWebEngineProcess");
 }
 
-// The engine aborts the program when started as root with its sandbox on.
-bool sandboxRefusesToStart()
-{
-    const bool disabled =
-        qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX") ||
-        qEnvironmentVariable("QTWEBENGINE_CHROMIUM_FLAGS").contains(u"--no-sandbox") ||
-        QCoreApplication::arguments().contains(u"--no-sandbox");
-    return ::geteuid() == 0 && !disabled;
-}
-
 bool isWebAddress(const QUrl &address)
 {
     return address.scheme() == u"http" || address.scheme() == u"https";
@@ -79,11 +70,8 @@ BrowserPane::BrowserPane(QWidget *parent) : QWebEngineView(parent)
     if (!helper.isFile() || !helper.isExecutable())
         throw Failure(
             QStringLiteral("Cannot create the browser: %1 is missing").arg(helper.filePath()));
-    if (sandboxRefusesToStart())
-        throw Failure(QStringLiteral(
-            "无法创建浏览器：它不能以 root 身份在沙盒开启时运行，请以普通用户启动本程序。\n"
-            "Cannot create the browser: it does not run as root with its "
-            "sandbox on; start the program as an ordinary user"));
+    refuseRootWithSandbox(QStringLiteral("无法创建浏览器"),
+                          QStringLiteral("Cannot create the browser"));
     auto *webPage = new WebPage(browserProfile(), this);
     setPage(webPage);
     connect(page(), &QWebEnginePage::loadStarted, this, &BrowserPane::onLoadStarted);
@@ -148,15 +136,15 @@ void BrowserPane::setSoundOn(bool on)
 
 void BrowserPane::openAddress(const QString &text, Opener opener)
 {
-    m_target = asTheEngineShowsIt(paneAddress(text));
+    m_pendingAddress = asTheEngineShowsIt(addressToOpen(text));
     // The engine takes another fragment of the page shown for a move within
     // that page: nothing is fetched and no load is reported. Such an address
     // is fetched again once the engine has moved to it.
     const QUrl shown = url();
     const bool sameDocument =
-        m_target.hasFragment() && m_target != shown &&
-        m_target.adjusted(QUrl::RemoveFragment) == shown.adjusted(QUrl::RemoveFragment);
-    m_reloadWhenShown = sameDocument ? m_target : QUrl();
+        m_pendingAddress.hasFragment() && m_pendingAddress != shown &&
+        m_pendingAddress.adjusted(QUrl::RemoveFragment) == shown.adjusted(QUrl::RemoveFragment);
+    m_reloadWhenShown = sameDocument ? m_pendingAddress : QUrl();
     // The page being left is stopped first, so that a load of its own cannot
     // take the opening's place.
     triggerPageAction(QWebEnginePage::Stop);
@@ -212,9 +200,9 @@ void BrowserPane::countFromNow()
 
 void BrowserPane::loadTarget()
 {
-    if (m_target.isEmpty())
+    if (m_pendingAddress.isEmpty())
         return; // already loaded for an earlier request that waited with this one
-    m_requested = std::exchange(m_target, QUrl());
+    m_requested = std::exchange(m_pendingAddress, QUrl());
     request(m_requested);
 }
 

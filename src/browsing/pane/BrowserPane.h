@@ -42,7 +42,7 @@ public:
     explicit BrowserPane(QWidget *parent = nullptr);
     ~BrowserPane() override;
 
-    // Opens the address for `text` (see paneAddress()). Its load ends, with
+    // Opens the address for `text` (see addressToOpen()). Its load ends, with
     // loadEnded(), even where the engine starts none.
     void openAddress(const QString &text, Opener opener = Opener::Program);
 
@@ -85,7 +85,7 @@ private:
     RendererCheck m_rendererCheck;
     qint64 m_rendererMemoryLimit = PageEngine::defaultRendererMemoryLimit;
     QTimer m_checkAtLimit;
-    QUrl m_target; // to be loaded once the renderer has answered
+    QUrl m_pendingAddress; // to be loaded once the renderer has answered
     QUrl m_reloadWhenShown;
     // The opening under way
     Opener m_opener = Opener::Program;

@@ -1,6 +1,7 @@
 #include "browsing/pane/SetUpBrowserEngine.h"
 
-#include "browsing/EngineEnvironment.h"
+#include "browsing/GpuPresent.h"
+#include "browsing/pane/EngineEnvironment.h"
 
 #include <QCoreApplication>
 #include <QLoggingCategory>

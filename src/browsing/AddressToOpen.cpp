@@ -1,6 +1,6 @@
-#include "browsing/PaneAddress.h"
+#include "browsing/AddressToOpen.h"
 
-QUrl paneAddress(const QString &text)
+QUrl addressToOpen(const QString &text)
 {
     const QUrl blank(QStringLiteral("about:blank"));
     const QString trimmed = text.trimmed();

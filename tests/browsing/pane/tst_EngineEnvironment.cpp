@@ -1,4 +1,5 @@
-#include "browsing/EngineEnvironment.h"
+#include "browsing/GpuPresent.h"
+#include "browsing/pane/EngineEnvironment.h"
 
 #include <QDir>
 #include <QTemporaryDir>

@@ -1,8 +1,8 @@
-#include "browsing/PaneAddress.h"
+#include "browsing/AddressToOpen.h"
 
 #include <QTest>
 
-class TestPaneAddress : public QObject
+class TestAddressToOpen : public QObject
 {
     Q_OBJECT
 private slots:
@@ -10,7 +10,7 @@ private slots:
     void addressForText();
 };
 
-void TestPaneAddress::addressForText_data()
+void TestAddressToOpen::addressForText_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("address");
@@ -38,12 +38,12 @@ void TestPaneAddress::addressForText_data()
                                   << QStringLiteral("http://a.example/论坛");
 }
 
-void TestPaneAddress::addressForText()
+void TestAddressToOpen::addressForText()
 {
     QFETCH(QString, text);
     QFETCH(QString, address);
-    QCOMPARE(paneAddress(text), QUrl(address));
+    QCOMPARE(addressToOpen(text), QUrl(address));
 }
 
-QTEST_GUILESS_MAIN(TestPaneAddress)
-#include "tst_PaneAddress.moc"
+QTEST_GUILESS_MAIN(TestAddressToOpen)
+#include "tst_AddressToOpen.moc"

@@ -1,6 +1,4 @@
-#include "browsing/EngineEnvironment.h"
-
-#include <QDir>
+#include "browsing/pane/EngineEnvironment.h"
 
 QList<std::pair<QByteArray, QByteArray>>
 browserEngineEnvironment(const QProcessEnvironment &current, bool gpuPresent)
@@ -20,11 +18,4 @@ browserEngineEnvironment(const QProcessEnvironment &current, bool gpuPresent)
     }
     settings.append(std::pair(QByteArray("QTWEBENGINE_CHROMIUM_FLAGS"), flags.trimmed()));
     return settings;
-}
-
-bool gpuPresent(const QString &driDirectory)
-{
-    return !QDir(driDirectory)
-                .entryList({QStringLiteral("renderD*")}, QDir::AllEntries | QDir::System)
-                .isEmpty();
 }

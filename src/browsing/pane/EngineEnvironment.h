@@ -25,7 +25,3 @@
 // theirs, and variables they set are left alone.
 QList<std::pair<QByteArray, QByteArray>>
 browserEngineEnvironment(const QProcessEnvironment &current, bool gpuPresent);
-
-// Whether the machine has a GPU the engine can render with: a DRM render node
-// under `driDirectory`.
-bool gpuPresent(const QString &driDirectory = QStringLiteral("/dev/dri"));

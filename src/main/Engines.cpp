@@ -1,0 +1,54 @@
+#include "main/Engines.h"
+
+#include "addresslist/ListFilePath.h"
+#include "browsing/chromium/ChromiumEngine.h"
+#include "browsing/pane/BrowserPane.h"
+#include "browsing/pane/PaneEngine.h"
+#include "main/ChromiumNote.h"
+
+#include <QGuiApplication>
+
+namespace {
+
+Engine::Made makePane(QWidget *window)
+{
+    auto *pane = new BrowserPane(window);
+    return {new PaneEngine(pane), pane};
+}
+
+Engine::Made makeChromium(QWidget *window)
+{
+    ChromiumProcess::Settings settings;
+    settings.profileFolder = userDataFolder() + QStringLiteral("/chromium");
+    // Where there is no screen (tests, a server), nothing to show it on.
+    settings.headless = QGuiApplication::platformName() == u"offscreen";
+    auto *chromium = new ChromiumEngine(settings, window);
+    return {chromium, new ChromiumNote(chromium, window)};
+}
+
+} // namespace
+
+const QList<Engine> &Engine::all()
+{
+    static const QList<Engine> table{
+        {EngineChoice::Embedded, QLatin1StringView("embedded"), makePane, [] {}},
+        {EngineChoice::Chromium, QLatin1StringView("chromium"), makeChromium,
+         [] { ChromiumProcess::executable(); }},
+    };
+    return table;
+}
+
+const Engine &Engine::of(EngineChoice choice)
+{
+    return *std::find_if(all().begin(), all().end(),
+                         [choice](const Engine &row) { return row.choice == choice; });
+}
+
+const Engine *Engine::named(QStringView name)
+{
+    for (const Engine &row : all()) {
+        if (row.name == name)
+            return &row;
+    }
+    return nullptr;
+}

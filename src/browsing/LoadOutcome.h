@@ -27,8 +27,8 @@ struct LoadOutcome
     }
 
     Kind kind = Kind::Finished;
-    QTime at;       // when it ended, local time
-    QString reason; // the engine's words, for a failed load
+    QTime at;           // when it ended, local time
+    QString reason;     // the engine's words, for a failed load
     int httpStatus = 0; // the page's, where the engine knows it; 0 where not
     std::chrono::steady_clock::time_point endedAt = std::chrono::steady_clock::now();
     // Looked at after a load that finished; absent where the page could not be.

@@ -64,7 +64,8 @@ protected:
     void beginOpening();
     // Runs `script` in the page's main frame, in a world of the program's
     // own; `answer` gets its value, or is never called.
-    virtual void lookAtPage(const QString &script, std::function<void(const QVariant &)> answer) = 0;
+    virtual void lookAtPage(const QString &script,
+                            std::function<void(const QVariant &)> answer) = 0;
 
 private:
     void tellLoadEnded();

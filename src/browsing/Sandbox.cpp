@@ -17,9 +17,10 @@ void refuseRootWithSandbox(const QString &cannotChinese, const QString &cannotEn
 {
     if (::geteuid() != 0 || sandboxSwitchedOff())
         return;
-    throw Failure(cannotChinese +
-                  QStringLiteral("：它不能以 root 身份在沙盒开启时运行，请以普通用户启动本程序。\n") +
-                  cannotEnglish +
-                  QStringLiteral(": it does not run as root with its sandbox on; start the program "
-                                 "as an ordinary user"));
+    throw Failure(
+        cannotChinese +
+        QStringLiteral("：它不能以 root 身份在沙盒开启时运行，请以普通用户启动本程序。\n") +
+        cannotEnglish +
+        QStringLiteral(": it does not run as root with its sandbox on; start the program "
+                       "as an ordinary user"));
 }

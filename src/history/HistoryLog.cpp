@@ -15,8 +15,7 @@ QString HistoryLog::defaultPath()
 }
 
 HistoryLog::HistoryLog(const QString &path, QIODevice *echo, qint64 sizeLimit, QObject *parent)
-    : QObject(parent), m_writer(new QObject), m_file(new HistoryFile(path, sizeLimit)),
-      m_echo(echo)
+    : QObject(parent), m_writer(new QObject), m_file(new HistoryFile(path, sizeLimit)), m_echo(echo)
 {
     m_thread.setObjectName(QStringLiteral("history"));
     m_writer->moveToThread(&m_thread);
@@ -48,5 +47,6 @@ void HistoryLog::append(const QByteArray &line)
 
 void HistoryLog::flush()
 {
-    QMetaObject::invokeMethod(m_writer, [] {}, Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(
+        m_writer, [] {}, Qt::BlockingQueuedConnection);
 }

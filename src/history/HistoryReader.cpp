@@ -11,8 +11,7 @@ QByteArray contentOf(const QString &path)
 }
 
 // The lines of `content`, last first.
-template<typename Visit>
-void eachLineBackwards(const QByteArray &content, Visit visit)
+template <typename Visit> void eachLineBackwards(const QByteArray &content, Visit visit)
 {
     qsizetype end = content.size();
     while (end > 0) {

@@ -11,7 +11,7 @@ struct HistoryView
 {
     QList<HistoryEntry> latest;
     int openedToday = 0;
-    int failedToday = 0; // failed or given up
+    int failedToday = 0;     // failed or given up
     QDateTime loginLastLost; // invalid where no opening found it lost
 };
 

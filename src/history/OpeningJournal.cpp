@@ -29,10 +29,9 @@ void OpeningJournal::ended(const LoadOutcome &outcome)
         entry.outcome = outcome.kind;
         entry.reason = outcome.reason;
         entry.httpStatus = outcome.httpStatus;
-        entry.tookMs = std::max<qint64>(
-            0, std::chrono::duration_cast<std::chrono::milliseconds>(outcome.endedAt -
-                                                                     m_openedSteady)
-                   .count());
+        entry.tookMs = std::max<qint64>(0, std::chrono::duration_cast<std::chrono::milliseconds>(
+                                               outcome.endedAt - m_openedSteady)
+                                               .count());
         entry.login = verdict.state;
         m_log->append(entry.toLine());
     }

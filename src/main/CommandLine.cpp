@@ -93,7 +93,9 @@ std::optional<CommandLine> pauseBox(const QString &name, const QString &value,
 const QList<Option> &options()
 {
     static const QList<Option> table{
-        {QStringLiteral("start"), {}, QStringLiteral("窗口打开后立即开始挂论坛。"),
+        {QStringLiteral("start"),
+         {},
+         QStringLiteral("窗口打开后立即开始挂论坛。"),
          QStringLiteral("Start walking the list once the window is up, as the Start button does."),
          {},
          [](const QString &, StartOptions &options) -> std::optional<CommandLine> {
@@ -113,21 +115,25 @@ const QList<Option> &options()
              options.loadTimeLimit = std::chrono::seconds(*limit);
              return std::nullopt;
          }},
-        {QStringLiteral("loop-time"), QStringLiteral("seconds"),
+        {QStringLiteral("loop-time"),
+         QStringLiteral("seconds"),
          QStringLiteral("“循环时间”框开始时的秒数（默认 1）。"),
          QStringLiteral("The loop time box's seconds at start (otherwise 1)."),
          {},
          [](const QString &value, StartOptions &options) {
              return pauseBox(QStringLiteral("loop-time"), value, options.loopTime);
          }},
-        {QStringLiteral("list-interval"), QStringLiteral("seconds"),
+        {QStringLiteral("list-interval"),
+         QStringLiteral("seconds"),
          QStringLiteral("“列表间隔”框开始时的秒数（默认 1）。"),
          QStringLiteral("The list interval box's seconds at start (otherwise 1)."),
          {},
          [](const QString &value, StartOptions &options) {
              return pauseBox(QStringLiteral("list-interval"), value, options.listInterval);
          }},
-        {QStringLiteral("sound"), {}, QStringLiteral("允许网页发出声音；不加时静音。"),
+        {QStringLiteral("sound"),
+         {},
+         QStringLiteral("允许网页发出声音；不加时静音。"),
          QStringLiteral("Let pages play sound; without it they are muted."),
          {},
          [](const QString &, StartOptions &options) -> std::optional<CommandLine> {
@@ -155,7 +161,8 @@ const QList<Option> &options()
                           QStringLiteral("--engine takes %1, not '%2'.")
                               .arg(names.join(QStringLiteral(" or ")), value));
          }},
-        {QStringLiteral("login-text"), QStringLiteral("text"),
+        {QStringLiteral("login-text"),
+         QStringLiteral("text"),
          QStringLiteral("每个网页只在登录后显示的文字（例如用户名）；网页里没有它就算登录已失效。"
                         "空文字时按密码框判断。不加时用“登录检查”里保存的。"),
          QStringLiteral("The text every page shows only to a logged-in user (your user name, "
@@ -166,7 +173,8 @@ const QList<Option> &options()
              options.loginText = value.trimmed();
              return std::nullopt;
          }},
-        {QStringLiteral("log"), {},
+        {QStringLiteral("log"),
+         {},
          QStringLiteral("每次打开网页的记录也写到标准输出（例如给 systemd 的日志）。"),
          QStringLiteral("Also write each line of the history to the standard output (for a "
                         "systemd journal)."),

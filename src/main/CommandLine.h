@@ -16,7 +16,7 @@ struct StartOptions
     // --loop-time, --list-interval: the pause boxes' text at start, where given.
     std::optional<QString> loopTime;
     std::optional<QString> listInterval;
-    bool soundOn = false; // --sound: pages may play sound
+    bool soundOn = false;                         // --sound: pages may play sound
     EngineChoice engine = EngineChoice::Embedded; // --engine
     // --login-text: the text only a logged-in visitor sees, for this run.
     std::optional<QString> loginText;

@@ -72,19 +72,20 @@ void HistoryWindow::refresh()
     QList<QTreeWidgetItem *> rows;
     rows.reserve(view.latest.size());
     for (const HistoryEntry &entry : view.latest) {
-        rows << new QTreeWidgetItem(QStringList{
-            entry.at.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")),
-            entry.line > 0 ? QString::number(entry.line) : tr("手动"), entry.address,
-            outcomeText(entry), entry.httpStatus > 0 ? QString::number(entry.httpStatus) : QString(),
-            loginText(entry.login)});
+        rows << new QTreeWidgetItem(
+            QStringList{entry.at.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")),
+                        entry.line > 0 ? QString::number(entry.line) : tr("手动"), entry.address,
+                        outcomeText(entry),
+                        entry.httpStatus > 0 ? QString::number(entry.httpStatus) : QString(),
+                        loginText(entry.login)});
     }
     m_openings->clear();
     m_openings->addTopLevelItems(rows);
     // Sized from the header's words and a sample, not from a thousand rows.
     const QFontMetrics metrics(m_openings->font());
-    const QStringList samples{QStringLiteral("0000-00-00 00:00:00"), QStringLiteral("手动"), {},
-                              tr("载入失败（net::ERR_CONNECTION_REFUSED）"),
-                              QStringLiteral("000"), tr("未判断")};
+    const QStringList samples{
+        QStringLiteral("0000-00-00 00:00:00"),         QStringLiteral("手动"), {},
+        tr("载入失败（net::ERR_CONNECTION_REFUSED）"), QStringLiteral("000"),  tr("未判断")};
     for (int column : {0, 1, 3, 4, 5}) {
         m_openings->setColumnWidth(
             column, std::max(metrics.horizontalAdvance(samples[column]),

@@ -149,8 +149,7 @@ void TForm1::showStatusMenu(QWidget *where, const QPoint &at)
     QMenu menu(this);
     connect(menu.addAction(tr("登录检查…")), &QAction::triggered, this,
             &TForm1::showLoginCheckDialog);
-    connect(menu.addAction(tr("历史记录…")), &QAction::triggered, this,
-            &TForm1::showHistoryWindow);
+    connect(menu.addAction(tr("历史记录…")), &QAction::triggered, this, &TForm1::showHistoryWindow);
     menu.exec(where->mapToGlobal(at));
 }
 

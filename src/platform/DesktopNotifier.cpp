@@ -20,8 +20,8 @@ void DesktopNotifier::notify(const QString &summary, const QString &body)
         reportOff(QStringLiteral("no session bus"));
         return;
     }
-    QDBusMessage call = QDBusMessage::createMethodCall(
-        QString(service), QString(path), QString(service), QStringLiteral("Notify"));
+    QDBusMessage call = QDBusMessage::createMethodCall(QString(service), QString(path),
+                                                       QString(service), QStringLiteral("Notify"));
     const QString entry = QGuiApplication::desktopFileName();
     call << QCoreApplication::applicationName() << uint(0) << entry << summary << body
          << QStringList() << QVariantMap{{QStringLiteral("desktop-entry"), entry}} << int(-1);

@@ -38,10 +38,7 @@ private:
     static std::unique_ptr<TForm1> startCycling(const LocalHttpServer &server,
                                                 const QStringList &paths, const QString &loopTime,
                                                 const QString &listInterval);
-    static QString statusOf(const TForm1 &form)
-    {
-        return WindowDriver(form).statusLine()->text();
-    }
+    static QString statusOf(const TForm1 &form) { return WindowDriver(form).statusLine()->text(); }
 };
 
 std::unique_ptr<TForm1> TestCycleEndToEnd::startCycling(const LocalHttpServer &server,
@@ -134,7 +131,7 @@ void TestCycleEndToEnd::goesOnWhileAnErrorBoxIsOpen()
 {
     LocalHttpServer server;
     const QString listFile = QCoreApplication::applicationDirPath() + "/my.ini";
-    QFile::remove(listFile); // saved by an earlier test's window after its edits
+    QFile::remove(listFile);         // saved by an earlier test's window after its edits
     QVERIFY(QDir().mkdir(listFile)); // the save at close fails
     TForm1 form(testEngine());
     form.show();
@@ -215,8 +212,8 @@ void TestCycleEndToEnd::typingInThePageHoldsTheCycle()
         server.requests().size() == 1 && form->cycle().phase() == Phase::Waiting, 15000);
     // Real key events, to whatever widget takes them.
     const WindowDriver window(*form);
-    QWidget *target = typedInto == u"pane" ? static_cast<QWidget *>(window.pane())
-                                           : window.addressBox();
+    QWidget *target =
+        typedInto == u"pane" ? static_cast<QWidget *>(window.pane()) : window.addressBox();
     if (target->focusProxy())
         target = target->focusProxy();
     QTest::keyClicks(target, "reply");

@@ -56,21 +56,22 @@ void TestLoginWatch::judge_data()
 
     const QString name = QStringLiteral("quillfen");
     QTest::newRow("text found") << name << QList<Opening>{{1, "name"}, {2, "name"}}
-                                << QList{State::Ok, State::Ok}
-                                << QList{Change::None, Change::None} << 0;
+                                << QList{State::Ok, State::Ok} << QList{Change::None, Change::None}
+                                << 0;
     QTest::newRow("text gone, told once, then back")
         << name << QList<Opening>{{1, "name"}, {2, "password"}, {1, "nothing"}, {2, "name"}}
         << QList{State::Ok, State::Lost, State::Lost, State::Ok}
         << QList{Change::None, Change::Lost, Change::None, Change::Restored} << 2;
     QTest::newRow("not found from the start is lost")
-        << name << QList<Opening>{{1, "nothing"}} << QList{State::Lost} << QList{Change::Lost}
-        << 1;
+        << name << QList<Opening>{{1, "nothing"}} << QList{State::Lost} << QList{Change::Lost} << 1;
     QTest::newRow("failed, timed out, an error status or no look judge nothing")
         << name
-        << QList<Opening>{{1, "name"}, {2, "failed"}, {2, "timed out"}, {2, "500"},
+        << QList<Opening>{{1, "name"},
+                          {2, "failed"},
+                          {2, "timed out"},
+                          {2, "500"},
                           {2, "not looked at"}}
-        << QList{State::Ok, State::NotJudged, State::NotJudged, State::NotJudged,
-                 State::NotJudged}
+        << QList{State::Ok, State::NotJudged, State::NotJudged, State::NotJudged, State::NotJudged}
         << QList{Change::None, Change::None, Change::None, Change::None, Change::None} << 0;
     QTest::newRow("a person's opening is not watched")
         << name << QList<Opening>{{1, "name"}, {0, "nothing"}} << QList{State::Ok, State::Off}
@@ -128,9 +129,9 @@ void TestLoginWatch::newTextStartsAfresh()
     watch.setLoginText({});
     watch.judge(1, QStringLiteral("http://127.0.0.1/forum/1"), outcomeOf("nothing"));
     watch.restart();
-    QCOMPARE(watch.judge(1, QStringLiteral("http://127.0.0.1/forum/1"), outcomeOf("password"))
-                 .state,
-             State::Off);
+    QCOMPARE(
+        watch.judge(1, QStringLiteral("http://127.0.0.1/forum/1"), outcomeOf("password")).state,
+        State::Off);
 }
 
 QTEST_GUILESS_MAIN(TestLoginWatch)

@@ -35,8 +35,7 @@ void TestHistoryFile::rotatesAtTheLimit()
         QCOMPARE(file.append(QByteArray(9, c) + '\n'), QString());
     // Seven lines: three, three more in a new file (the first three's file
     // replaced by it), then the last.
-    QCOMPARE(contentOf(path + QStringLiteral(".1")),
-             header + "ddddddddd\neeeeeeeee\nfffffffff\n");
+    QCOMPARE(contentOf(path + QStringLiteral(".1")), header + "ddddddddd\neeeeeeeee\nfffffffff\n");
     QCOMPARE(contentOf(path), header + "ggggggggg\n");
 }
 

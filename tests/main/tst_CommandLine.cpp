@@ -105,9 +105,8 @@ void TestCommandLine::loginWatchAndLog_data()
     QTest::addColumn<std::optional<QString>>("loginText");
     QTest::addColumn<bool>("log");
     QTest::newRow("neither") << QStringList{"--start"} << std::optional<QString>() << false;
-    QTest::newRow("a text, with blanks dropped")
-        << QStringList{"--login-text", " 退出 ", "--log"} << std::optional(QStringLiteral("退出"))
-        << true;
+    QTest::newRow("a text, with blanks dropped") << QStringList{"--login-text", " 退出 ", "--log"}
+                                                 << std::optional(QStringLiteral("退出")) << true;
     QTest::newRow("an empty text switches the text off")
         << QStringList{"--login-text="} << std::optional(QString()) << false;
 }

@@ -105,7 +105,8 @@ void TestLoginWatchWindow::pageLook_data()
     QTest::newRow("text") << "/look/text" << true << false << 200;
     QTest::newRow("text in a frame of the site") << "/look/text-in-frame" << true << false << 200;
     QTest::newRow("hidden text") << "/look/hidden-text" << false << false << 200;
-    QTest::newRow("text in a hidden frame") << "/look/text-in-hidden-frame" << false << false << 200;
+    QTest::newRow("text in a hidden frame")
+        << "/look/text-in-hidden-frame" << false << false << 200;
     QTest::newRow("password field") << "/look/password" << false << true << 200;
     QTest::newRow("hidden password field") << "/look/hidden-password" << false << false << 200;
     QTest::newRow("an error status") << "/status/404" << false << false << 404;
@@ -232,8 +233,8 @@ void TestLoginWatchWindow::historyHasEachOpening()
     HistoryWindow window(path);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    qInfo("history window over a full file (%lld lines) up in %lld ms",
-          qlonglong(full.count('\n')), clock.elapsed());
+    qInfo("history window over a full file (%lld lines) up in %lld ms", qlonglong(full.count('\n')),
+          clock.elapsed());
     QCOMPARE(window.findChild<QTreeWidget *>(QStringLiteral("openings"))->topLevelItemCount(),
              HistoryWindow::shownOpenings);
 }

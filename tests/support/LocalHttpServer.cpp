@@ -318,18 +318,17 @@ const Route routes[] = {
      "session cookie, a login form with a password field for a guest",
      [](const Asked &a) -> Answer {
          const QByteArray &token = a.forumSession->token;
-         const bool member =
-             !token.isEmpty() && a.lowerCaseHead.contains("\r\ncookie:") &&
-             a.lowerCaseHead.contains("forum-session=" + token.toLower());
-         return ok(page(a.arg(0),
-                        member ? "<div>" + QByteArray(LocalHttpServer::forumUserName) +
-                                     " | <a href=\"/forum-logout\">退出</a></div>"
-                               : "<form action=\"/forum-login\"><input name=\"user\">"
-                                 "<input type=\"password\" name=\"password\">"
-                                 "<button>登录</button></form>"));
+         const bool member = !token.isEmpty() && a.lowerCaseHead.contains("\r\ncookie:") &&
+                             a.lowerCaseHead.contains("forum-session=" + token.toLower());
+         return ok(page(a.arg(0), member ? "<div>" + QByteArray(LocalHttpServer::forumUserName) +
+                                               " | <a href=\"/forum-logout\">退出</a></div>"
+                                         : "<form action=\"/forum-login\"><input name=\"user\">"
+                                           "<input type=\"password\" name=\"password\">"
+                                           "<button>登录</button></form>"));
      }},
-    {"look", "/look/<case>: what a logged-in page may show, for the page's look: text, "
-             "text-in-frame, hidden-text, text-in-hidden-frame, password, hidden-password",
+    {"look",
+     "/look/<case>: what a logged-in page may show, for the page's look: text, "
+     "text-in-frame, hidden-text, text-in-hidden-frame, password, hidden-password",
      [](const Asked &a) -> Answer {
          const QByteArray name = LocalHttpServer::forumUserName;
          const QHash<QByteArray, QByteArray> cases{
@@ -341,7 +340,8 @@ const Route routes[] = {
               "<iframe style=\"display:none\" src=\"/look/text\"></iframe>"},
              {"password", "<input type=\"password\">"},
              {"hidden-password", "<input type=\"password\" style=\"display:none\">"
-                                 "<input type=\"hidden\" value=\"" + name + "\">"}};
+                                 "<input type=\"hidden\" value=\"" +
+                                     name + "\">"}};
          return ok(page("look", cases.value(a.arg(0))));
      }},
     {"hang", "/hang/<name>: a connection that is taken and never answered",
@@ -525,8 +525,8 @@ void LocalHttpServer::answer(QTcpSocket *socket, const QByteArray &request,
     }
     m_heldUntilAsked.remove(path);
 
-    Asked asked{socket,      path, path.split('/'), lowerCaseHead, {}, m_fileRoot, &m_heldUntilAsked,
-                &m_forumSession};
+    Asked asked{socket, path,       path.split('/'),   lowerCaseHead,
+                {},     m_fileRoot, &m_heldUntilAsked, &m_forumSession};
     // The script that walks the chain on, for a page asked for as part of one.
     if (query.startsWith("chain=") && !m_chain.isEmpty()) {
         const int next = (query.mid(6).toInt() + 1) % int(m_chain.size());

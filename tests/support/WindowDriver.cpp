@@ -14,8 +14,8 @@ template <typename T> T *WindowDriver::control(const char *name, const char *rol
 {
     auto *found = m_window.findChild<T *>(QLatin1String(name));
     if (!found)
-        qFatal("the main window has no %s (a %s named %s)", role,
-               T::staticMetaObject.className(), name);
+        qFatal("the main window has no %s (a %s named %s)", role, T::staticMetaObject.className(),
+               name);
     return found;
 }
 

@@ -19,7 +19,7 @@ class WrappedTextEdit;
 class WindowDriver
 {
 public:
-    explicit WindowDriver(const TForm1 &window) : m_window(window) { }
+    explicit WindowDriver(const TForm1 &window) : m_window(window) {}
 
     QGroupBox *addressGroup() const;
     QLineEdit *addressBox() const;

@@ -1,8 +1,8 @@
 #include "browsing/chromium/ChromiumEngine.h"
 
+#include "browsing/AddressToOpen.h"
 #include "browsing/DroppedDialog.h"
 #include "browsing/NoServiceWorkers.h"
-#include "browsing/AddressToOpen.h"
 #include "browsing/chromium/DevToolsConnection.h"
 #include "platform/ProcessTree.h"
 
@@ -413,19 +413,19 @@ void ChromiumEngine::lookAtPage(const QString &script, std::function<void(const 
         return;
     // In a world of our own, where the page's scripts cannot change what the
     // look sees.
-    send(QStringLiteral("Page.createIsolatedWorld"),
-         {{QStringLiteral("frameId"), m_targetId}, {QStringLiteral("worldName"), keyWatchWorld}},
-         [this, script, answer = std::move(answer)](const QJsonObject &world,
-                                                    const QString &error) {
-             if (!error.isEmpty())
-                 return;
-             send(QStringLiteral("Runtime.evaluate"),
-                  {{QStringLiteral("expression"), script},
-                   {QStringLiteral("contextId"), world.value("executionContextId")},
-                   {QStringLiteral("returnByValue"), true}},
-                  [answer](const QJsonObject &result, const QString &error) {
-                      if (error.isEmpty())
-                          answer(result.value("result").toObject().value("value").toVariant());
-                  });
-         });
+    send(
+        QStringLiteral("Page.createIsolatedWorld"),
+        {{QStringLiteral("frameId"), m_targetId}, {QStringLiteral("worldName"), keyWatchWorld}},
+        [this, script, answer = std::move(answer)](const QJsonObject &world, const QString &error) {
+            if (!error.isEmpty())
+                return;
+            send(QStringLiteral("Runtime.evaluate"),
+                 {{QStringLiteral("expression"), script},
+                  {QStringLiteral("contextId"), world.value("executionContextId")},
+                  {QStringLiteral("returnByValue"), true}},
+                 [answer](const QJsonObject &result, const QString &error) {
+                     if (error.isEmpty())
+                         answer(result.value("result").toObject().value("value").toVariant());
+                 });
+        });
 }

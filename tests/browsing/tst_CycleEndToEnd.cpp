@@ -2,6 +2,7 @@
 #include "browsing/pane/SetUpBrowserEngine.h"
 #include "main/Startup.h"
 #include "main/Unit1.h"
+#include "support/CyclingWindow.h"
 #include "support/LocalHttpServer.h"
 #include "support/MessageBoxCatcher.h"
 #include "support/TestEngine.h"
@@ -46,16 +47,10 @@ std::unique_ptr<TForm1> TestCycleEndToEnd::startCycling(const LocalHttpServer &s
                                                         const QString &loopTime,
                                                         const QString &listInterval)
 {
-    auto form = std::make_unique<TForm1>(testEngine());
-    form->show();
-    QStringList list;
-    for (const QString &path : paths)
-        list << server.url(path).toString();
-    const WindowDriver window(*form);
-    window.setList(list);
-    window.setPauses(loopTime, listInterval);
-    window.start();
-    return form;
+    auto window = std::make_unique<CyclingWindow>(server, paths, loopTime);
+    window->driver().setPauses(loopTime, listInterval);
+    window->start();
+    return window;
 }
 
 void TestCycleEndToEnd::initTestCase()

@@ -161,6 +161,10 @@ Answer windowRequest(const Asked &asked)
 {
     static const QHash<QByteArray, QByteArray> scripts = {
         {"print", "print(); document.title = 'printed';"},
+        {"print-kind", "fetch('/page/print-' + (String(print).includes('[native code]') ?"
+                       " 'native' : 'replaced'));"},
+        {"permission", "navigator.permissions.query({name: 'geolocation'})"
+                       ".then(s => fetch('/page/permission-' + s.state));"},
         {"move", "moveTo(0, 0); resizeTo(50, 50); document.title = 'moved';"},
         {"fullscreen", "document.title = 'asking'; addEventListener('click', () =>"
                        " document.documentElement.requestFullscreen().then("
@@ -371,7 +375,9 @@ const Route routes[] = {
      dialog},
     {"window",
      "/window/<kind>/<name>: a page that asks for more than its pane: print, move (moves and "
-     "resizes its window), fullscreen (on a click; the title tells whether it was granted)",
+     "resizes its window), fullscreen (on a click; the title tells whether it was granted); "
+     "print-kind and permission ask for /page/print-<native|replaced> and "
+     "/page/permission-<the state of geolocation>",
      windowRequest},
     {"auth",
      "/auth/<name>: 401 with a Basic sign-in challenge; with credentials that are not empty, "

@@ -1,13 +1,19 @@
 #pragma once
 
-#include "browsing/LoadDeadline.h"
+#include "browsing/OpeningLoad.h"
 #include "browsing/PageEngine.h"
 #include "browsing/chromium/ChromiumProcess.h"
+#include "browsing/chromium/ChromiumSession.h"
 
+#include <QJsonArray>
 #include <QJsonObject>
+#include <QLockFile>
+#include <QPointer>
 #include <QSet>
 #include <QTimer>
 #include <QUrl>
+
+#include <memory>
 
 #include <sys/types.h>
 
@@ -17,16 +23,15 @@ class DevToolsConnection;
 // DevTools protocol; Chromium is the engine the distribution keeps patched.
 // It holds to what the embedded pane holds to: each opening ends once, at the
 // latest at the time limit, when the page is stopped; page dialogs are
-// answered without a person (an alert dismissed, confirm() and prompt() as
-// Cancel, "leave this page?" as leave, one line on stderr per load); downloads
-// are refused; a script cannot open a window without a click (the browser's
-// own pop-up blocker, on in every profile); each opening asks the server for
-// the page; a sign-in challenge is cancelled unless a person opened the page;
-// sound is off unless switched on; a key a person presses in a page is told,
-// so that the cycle holds while someone types. A renderer that crashed or
-// does not answer has its page closed and a new one made. A window the user
-// closed, or a browser that ended, is started again by the next opening. The
-// browser is closed, its profile kept, when this goes.
+// answered without a person and each opening asks the server for the page
+// (see ChromiumSession); downloads are refused; a script cannot open a window
+// without a click (the browser's own pop-up blocker, on in every profile); a
+// sign-in challenge is cancelled unless a person opened the page; sound is
+// off unless switched on; a key a person presses in a page is told, so that
+// the cycle holds while someone types. A renderer that crashed or does not
+// answer has its page closed and a new one made. A window the user closed,
+// or a browser that ended, is started again by the next opening. The browser
+// is closed, its profile kept, when this goes.
 class ChromiumEngine : public PageEngine
 {
     Q_OBJECT
@@ -36,16 +41,23 @@ public:
     // How long a browser just started may take to show its window's page, and
     // a page just made to set itself up.
     static constexpr std::chrono::seconds firstPageTime{5};
-    // What a script of our own in each page calls on a person's key: it lives
-    // in a world of its own, which the page's scripts cannot reach.
-    static constexpr QLatin1StringView keyBinding{"forumkeeperKeyPressed"};
+    // What our script in each page calls on a person's key.
+    static constexpr QLatin1StringView keyBinding = ChromiumSession::keyBinding;
+    // How long a cookie meant to end with the browser is kept: the longest
+    // Chromium keeps any.
+    static constexpr std::chrono::seconds keptCookieLifetime{400LL * 24 * 3600};
 
-    // Throws Failure where Chromium cannot start (see ChromiumProcess::checkCanStart()).
+    // Throws Failure where Chromium cannot start (see ChromiumProcess::checkCanStart()),
+    // or another copy of the program has its profile.
     // The browser starts once the event loop runs, with the settings made by then.
     explicit ChromiumEngine(const ChromiumProcess::Settings &settings, QObject *parent = nullptr);
+    // On `browser`, which a test may play. Throws Failure where another copy
+    // of the program has the profile.
+    ChromiumEngine(const ChromiumProcess::Settings &settings,
+                   std::unique_ptr<ChromiumProcess> browser, QObject *parent = nullptr);
 
     void openAddress(const QString &text, Opener opener = Opener::Program) override;
-    void setLoadTimeLimit(std::chrono::milliseconds limit) override { m_deadline.setLimit(limit); }
+    void setLoadTimeLimit(std::chrono::milliseconds limit) override { m_opening.setLimit(limit); }
     // From the browser's next start on.
     void setSoundOn(bool on) override { m_settings.soundOn = on; }
     void setRendererMemoryLimit(qint64 bytes) override { m_rendererMemoryLimit = bytes; }
@@ -60,46 +72,44 @@ protected:
     void lookAtPage(const QString &script, std::function<void(const QVariant &)> answer) override;
 
 private:
+    void holdProfile();
     void startBrowser();
-    void useTarget(const QString &targetId);
-    void setUpPage(const QString &targetId);
-    void enableFetch(const QString &targetId);
+    void onBrowserEvent(const QString &method, const QJsonObject &params);
     void makeTarget();
+    void useTarget(const QString &targetId);
+    void dropPage();
     void replaceTarget();
     void navigate();
+    void onNavigated(const QJsonObject &result, const QString &error);
+    void onLoaded(const QString &loaderId);
     void checkRenderer(bool thenNavigate);
     bool rendererOverMemoryLimit();
-    void onEvent(const QString &method, const QJsonObject &params, const QString &sessionId);
-    void onDialog(const QJsonObject &params);
-    void onRequestPaused(const QJsonObject &params);
     void onGone(const QString &why);
     void endLoad(const QString &failure = {});
-    void onLoadEnded();
+    void keepSessionCookies();
 
     ChromiumProcess::Settings m_settings;
-    ChromiumProcess m_browser;
+    // Chromium hands a second start on the same profile to the browser
+    // already running it: that browser's windows would be ours.
+    std::unique_ptr<QLockFile> m_profileLock;
+    std::unique_ptr<ChromiumProcess> m_browser;
     DevToolsConnection *m_connection = nullptr;
-    QString m_targetId; // the page the openings go to; its id is its main frame's
-    QString m_sessionId;
+    QPointer<ChromiumSession> m_page; // the page the openings go to
     bool m_findingTarget = false;
     bool m_ready = false; // attached, and the page set up
 
     // The opening under way
+    OpeningLoad m_opening;
     quint64 m_openings = 0;
-    Opener m_opener = Opener::Program;
     QUrl m_pendingAddress; // to be navigated to once the page is ready
     QString m_loaderId;
     QString m_lastLoaded; // the loader of the last main-frame load event
-    bool m_overran = false;
-    QString m_failure;
-    bool m_dialogReported = false; // for the document shown
-    LoadDeadline m_deadline;
 
     QTimer m_firstPageWait;
     QTimer m_answerWait;
-    quint64 m_questions = 0;
     bool m_navigateAfterAnswer = false;
     qint64 m_rendererMemoryLimit = defaultRendererMemoryLimit;
     pid_t m_oversizedRenderer = 0; // the last one the page was made anew for
     QSet<pid_t> m_notOurRenderers;
+    QJsonArray m_keptCookies; // the last session cookies made to last
 };

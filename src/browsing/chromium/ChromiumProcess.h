@@ -36,9 +36,10 @@ public:
     ~ChromiumProcess() override;
 
     // Starts the browser; its connection is null where it could not be started.
-    DevToolsConnection *start(const Settings &settings);
-    bool running() const { return m_process.state() != QProcess::NotRunning; }
-    qint64 processId() const { return m_process.processId(); }
+    // A test may play the browser instead, at the other end of the connection.
+    virtual DevToolsConnection *start(const Settings &settings);
+    virtual bool running() const { return m_process.state() != QProcess::NotRunning; }
+    virtual qint64 processId() const { return m_process.processId(); }
     // Asks the browser to close, which keeps its profile whole; a browser that
     // has not gone after a while is terminated, then killed.
     void stop();

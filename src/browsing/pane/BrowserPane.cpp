@@ -90,11 +90,8 @@ BrowserPane::BrowserPane(QWidget *parent) : QWebEngineView(parent)
         connect(input, pressed, this, [this] { m_sincePersonInput.start(); });
     connect(input, &InputWatch::keyPressed, this, &BrowserPane::personTyped);
     // What the page has shown so far stays in view.
-    connect(&m_deadline, &LoadDeadline::overrun, this, [this] {
-        m_overran = true;
-        stop();
-    });
-    connect(&m_deadline, &LoadDeadline::ended, this, &BrowserPane::onLoadEnded);
+    connect(&m_opening, &OpeningLoad::overrun, this, [this] { stop(); });
+    connect(&m_opening, &OpeningLoad::ended, this, &BrowserPane::onLoadEnded);
     // A load's end is taken from this report rather than from loadFinished,
     // which comes before it and without the reason of a failure. A failed
     // load is reported as an error page; the failure stays the outcome.
@@ -102,8 +99,8 @@ BrowserPane::BrowserPane(QWidget *parent) : QWebEngineView(parent)
             [this](const QWebEngineLoadingInfo &info) {
                 if (info.status() == QWebEngineLoadingInfo::LoadStartedStatus) {
                     if (!info.isErrorPage()) {
-                        m_failure.clear();
-                        m_httpStatus = 0;
+                        m_opening.setFailure({});
+                        m_opening.setHttpStatus(0);
                     }
                     return;
                 }
@@ -112,9 +109,9 @@ BrowserPane::BrowserPane(QWidget *parent) : QWebEngineView(parent)
                 const bool errorStatus =
                     info.errorDomain() == QWebEngineLoadingInfo::HttpStatusCodeDomain;
                 if (errorStatus)
-                    m_httpStatus = info.errorCode();
+                    m_opening.setHttpStatus(info.errorCode());
                 else if (info.status() == QWebEngineLoadingInfo::LoadFailedStatus)
-                    m_failure = info.errorString();
+                    m_opening.setFailure(info.errorString());
                 onLoadFinished();
             });
     m_checkAtLimit.setSingleShot(true);
@@ -178,24 +175,22 @@ void BrowserPane::endRendererOverMemoryLimit()
 
 void BrowserPane::startOpening(Opener opener)
 {
-    m_opener = opener;
     ++m_openings;
     m_requested.clear();
     m_left = page()->requestedUrl();
     m_requestTaken = false;
     m_document = Document::None;
-    m_overran = false;
-    m_failure.clear();
     // Counted from the request, so that one the engine takes for no load at
     // all (a "javascript:" address, say) still ends.
+    m_opening.begin(opener);
     countFromNow();
 }
 
 void BrowserPane::countFromNow()
 {
-    m_deadline.loadStarted();
-    if (m_deadline.limit() > 0ms)
-        m_checkAtLimit.start(m_deadline.limit());
+    m_opening.restartClock();
+    if (m_opening.limit() > 0ms)
+        m_checkAtLimit.start(m_opening.limit());
 }
 
 void BrowserPane::loadTarget()
@@ -238,14 +233,14 @@ void BrowserPane::onLoadStarted()
 {
     // A newer load within the opening: the limit counts from now. A load the
     // page starts after its opening has ended is left to run on its own.
-    if (m_deadline.loading())
+    if (m_opening.loading())
         countFromNow();
 }
 
 void BrowserPane::onLoadFinished()
 {
-    if (m_deadline.loading() && m_requestTaken)
-        m_deadline.loadFinished();
+    if (m_opening.loading() && m_requestTaken)
+        m_opening.finish();
 }
 
 void BrowserPane::onDocumentCreated(const QUrl &address)
@@ -268,7 +263,7 @@ void BrowserPane::onNavigationRequested(QWebEngineNavigationRequest &request)
     if (!request.isMainFrame())
         return;
     using R = QWebEngineNavigationRequest;
-    if (m_deadline.loading()) {
+    if (m_opening.loading()) {
         if (request.navigationType() == R::TypedNavigation ||
             request.navigationType() == R::ReloadNavigation) {
             // The engine has taken up the pane's request (pages' own navigations
@@ -281,7 +276,7 @@ void BrowserPane::onNavigationRequested(QWebEngineNavigationRequest &request)
             return; // part of the opening under way
         // The page has loaded and moves on by itself. The engine reports no
         // end of its loading when that comes from the page's load handler.
-        m_deadline.loadFinished();
+        m_opening.finish();
     }
     if (!m_sincePersonInput.isValid() || m_sincePersonInput.hasExpired(personInputLasts.count()))
         return; // the page's own
@@ -295,7 +290,7 @@ void BrowserPane::onAuthenticationRequired(const QUrl &address, QAuthenticator *
 {
     // A null authenticator cancels the challenge; the engine then shows the
     // server's own page for it.
-    if (m_opener != Opener::Person || !askForSignIn(this, address, authenticator))
+    if (m_opening.opener() != Opener::Person || !askForSignIn(this, address, authenticator))
         *authenticator = QAuthenticator();
 }
 
@@ -313,12 +308,10 @@ void BrowserPane::contextMenuEvent(QContextMenuEvent *event)
     menu->popup(event->globalPos());
 }
 
-void BrowserPane::onLoadEnded()
+void BrowserPane::onLoadEnded(const LoadOutcome &outcome)
 {
-    m_lastOutcome = LoadOutcome::endingNow(m_overran, m_failure);
-    m_lastOutcome.httpStatus = m_httpStatus;
-    m_overran = false;
-    emit loadEnded();
+    m_lastOutcome = outcome;
+    emit loadEnded(outcome);
 }
 
 void BrowserPane::onUrlChanged(const QUrl &shown)

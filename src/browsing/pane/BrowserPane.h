@@ -1,7 +1,7 @@
 #pragma once
 
-#include "browsing/LoadDeadline.h"
 #include "browsing/LoadOutcome.h"
+#include "browsing/OpeningLoad.h"
 #include "browsing/PageEngine.h"
 #include "browsing/pane/RendererCheck.h"
 
@@ -48,7 +48,7 @@ public:
 
     // How long a load may take before it is given up, and how long after an
     // opening its renderer must still answer; zero for no limit.
-    void setLoadTimeLimit(std::chrono::milliseconds limit) { m_deadline.setLimit(limit); }
+    void setLoadTimeLimit(std::chrono::milliseconds limit) { m_opening.setLimit(limit); }
 
     // How the load that ended last ended.
     const LoadOutcome &lastOutcome() const { return m_lastOutcome; }
@@ -58,7 +58,7 @@ public:
     void setRendererMemoryLimit(qint64 bytes) { m_rendererMemoryLimit = bytes; }
 
 signals:
-    void loadEnded();
+    void loadEnded(const LoadOutcome &outcome);
     void personTyped(); // a key pressed in the pane
 
 protected:
@@ -79,24 +79,20 @@ private:
     void onNavigationRequested(QWebEngineNavigationRequest &request);
     void onAuthenticationRequired(const QUrl &address, QAuthenticator *authenticator);
     void onUrlChanged(const QUrl &shown);
-    void onLoadEnded();
+    void onLoadEnded(const LoadOutcome &outcome);
 
-    LoadDeadline m_deadline;
+    OpeningLoad m_opening;
     RendererCheck m_rendererCheck;
     qint64 m_rendererMemoryLimit = PageEngine::defaultRendererMemoryLimit;
     QTimer m_checkAtLimit;
     QUrl m_pendingAddress; // to be loaded once the renderer has answered
     QUrl m_reloadWhenShown;
     // The opening under way
-    Opener m_opener = Opener::Program;
     quint64 m_openings = 0;
     QUrl m_requested;           // by the pane
     QUrl m_left;                // the page shown before, as it was requested
     bool m_requestTaken = true; // by the engine
     enum class Document { None, Awaited, Created, Loaded } m_document = Document::None;
-    bool m_overran = false;
-    QString m_failure;
     QElapsedTimer m_sincePersonInput; // a click or a key in the page
     LoadOutcome m_lastOutcome;
-    int m_httpStatus = 0; // of the load that ended last
 };

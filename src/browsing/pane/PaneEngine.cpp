@@ -6,7 +6,7 @@
 
 PaneEngine::PaneEngine(BrowserPane *pane) : PageEngine(pane), m_pane(pane)
 {
-    connect(pane, &BrowserPane::loadEnded, this, [this] { reportLoadEnd(m_pane->lastOutcome()); });
+    connect(pane, &BrowserPane::loadEnded, this, &PaneEngine::reportLoadEnd);
     connect(pane, &BrowserPane::personTyped, this, &PageEngine::personTyped);
 }
 

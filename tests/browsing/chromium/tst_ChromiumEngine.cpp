@@ -1,5 +1,6 @@
 #include "browsing/chromium/ChromiumEngine.h"
 #include "platform/Failure.h"
+#include "platform/ProcessTree.h"
 #include "support/LocalHttpServer.h"
 #include "support/ProcessEnded.h"
 
@@ -19,23 +20,14 @@ namespace {
 QList<qint64> chromiumProcesses(const QByteArray &argument)
 {
     QList<qint64> found;
-    QList<qint64> parents{QCoreApplication::applicationPid()};
-    for (qsizetype next = 0; next < parents.size(); ++next) {
-        for (const QString &entry : QDir("/proc").entryList(QDir::Dirs)) {
-            QFile stat("/proc/" + entry + "/stat");
-            if (entry.toLongLong() == 0 || !stat.open(QIODevice::ReadOnly))
-                continue;
-            const QList<QByteArray> fields = stat.readAll().split(')').last().split(' ');
-            if (fields.size() < 3 || fields[2].toLongLong() != parents[next])
-                continue;
-            parents << entry.toLongLong();
-            QFile commandLine("/proc/" + entry + "/cmdline");
-            commandLine.open(QIODevice::ReadOnly);
-            const QByteArray line = commandLine.readAll();
-            const bool browser = line.contains("--remote-debugging-pipe");
-            if (argument.isEmpty() ? browser : line.contains(argument))
-                found << entry.toLongLong();
-        }
+    for (const pid_t pid : ProcessTree().pids().mid(1)) {
+        QFile commandLine(QStringLiteral("/proc/%1/cmdline").arg(pid));
+        if (!commandLine.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray line = commandLine.readAll();
+        const bool browser = line.contains("--remote-debugging-pipe");
+        if (argument.isEmpty() ? browser : line.contains(argument))
+            found << pid;
     }
     return found;
 }
@@ -60,15 +52,12 @@ public:
 // The one of `pids` that has used the most CPU time so far.
 qint64 busiest(const QList<qint64> &pids)
 {
-    qint64 found = 0, most = -1;
+    qint64 found = 0;
+    double most = -1;
     for (qint64 pid : pids) {
-        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-        if (!stat.open(QIODevice::ReadOnly))
-            continue;
-        const QList<QByteArray> fields = stat.readAll().split(')').last().split(' ');
-        const qint64 ticks = fields.value(12).toLongLong() + fields.value(13).toLongLong();
-        if (ticks > most)
-            std::tie(found, most) = std::pair(pid, ticks);
+        const double seconds = ProcessTree::cpuSeconds(pid_t(pid));
+        if (seconds > most)
+            std::tie(found, most) = std::pair(pid, seconds);
     }
     return found;
 }
@@ -91,6 +80,9 @@ private slots:
     void rendererThatDoesNotAnswerIsEnded();
     void onlyAPersonsKeysAreTold();
     void missingBrowserIsToldAtOnce();
+    void pagesAskNobody_data();
+    void pagesAskNobody();
+    void sessionLoginOutlivesTheBrowser();
 
 private:
     void open(const QString &path, int loadsAfter);
@@ -212,6 +204,45 @@ void TestChromiumEngine::missingBrowserIsToldAtOnce()
     QVERIFY2(told.contains(u"找不到 Chromium") && told.contains(u"Cannot find Chromium") &&
                  told.contains(u"apt install chromium"),
              qPrintable(told));
+}
+
+void TestChromiumEngine::pagesAskNobody_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("told");
+    QTest::newRow("a permission, refused at once") << "/window/permission/x"
+                                                   << "/page/permission-denied";
+    QTest::newRow("print, which does nothing") << "/window/print-kind/x"
+                                               << "/page/print-replaced";
+}
+
+void TestChromiumEngine::pagesAskNobody()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, told);
+    open(path, 1);
+    QTRY_VERIFY2_WITH_TIMEOUT(m_server.requestedPaths().size() >= 2,
+                              qPrintable(m_server.requestedPaths().join(u' ')), 10000);
+    QCOMPARE(m_server.requestedPaths().last(), told);
+}
+
+void TestChromiumEngine::sessionLoginOutlivesTheBrowser()
+{
+    m_engine->setLoginText(QString::fromLatin1(LocalHttpServer::forumUserName));
+    open("/forum-login", 1);
+    open("/forum/a", 2);
+    QVERIFY(m_engine->lastOutcome().signs && m_engine->lastOutcome().signs->loginText);
+    QTest::qWait(500); // for the cookie to be kept
+    const QList<qint64> browser = chromiumProcesses({});
+    QVERIFY(!browser.isEmpty());
+    for (qint64 pid : browser)
+        ::kill(pid_t(pid), SIGKILL);
+    QTRY_VERIFY(std::all_of(browser.begin(), browser.end(), processEnded));
+    QTest::qWait(500); // for the engine to hear of it
+    open("/forum/a", 3);
+    QCOMPARE(m_engine->lastOutcome().kind, LoadOutcome::Kind::Finished);
+    QVERIFY2(m_engine->lastOutcome().signs && m_engine->lastOutcome().signs->loginText,
+             "the forum saw a guest after the browser was started again");
 }
 
 QTEST_MAIN(TestChromiumEngine)

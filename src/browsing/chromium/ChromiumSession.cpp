@@ -1,0 +1,195 @@
+#include "browsing/chromium/ChromiumSession.h"
+
+#include "browsing/DroppedDialog.h"
+#include "browsing/NoServiceWorkers.h"
+
+#include <QHash>
+#include <QJsonArray>
+#include <QPointer>
+#include <QUrl>
+
+namespace {
+
+QString str(const QJsonObject &object, const char *key)
+{
+    return object.value(QLatin1String(key)).toString();
+}
+
+QString dialogKind(const QString &type)
+{
+    return type == u"beforeunload" ? QStringLiteral("leave-page question") : type;
+}
+
+} // namespace
+
+ChromiumSession::ChromiumSession(DevToolsConnection *connection, const QString &targetId,
+                                 QObject *parent)
+    : QObject(parent), m_connection(connection), m_targetId(targetId)
+{
+    connect(connection, &DevToolsConnection::event, this, &ChromiumSession::onEvent);
+}
+
+void ChromiumSession::send(const QString &method, const QJsonObject &params,
+                           DevToolsConnection::Reply reply)
+{
+    m_connection->send(method, params, m_sessionId,
+                       [self = QPointer(this), reply = std::move(reply)](const QJsonObject &result,
+                                                                         const QString &error) {
+                           if (self && !self->m_closed && reply)
+                               reply(result, error);
+                       });
+}
+
+void ChromiumSession::close()
+{
+    m_closed = true;
+    disconnect();
+    deleteLater();
+}
+
+void ChromiumSession::attach()
+{
+    m_connection->send(
+        QStringLiteral("Target.attachToTarget"),
+        {{QStringLiteral("targetId"), m_targetId}, {QStringLiteral("flatten"), true}}, {},
+        [self = QPointer(this)](const QJsonObject &result, const QString &error) {
+            if (!self || self->m_closed || !error.isEmpty())
+                return;
+            self->m_sessionId = str(result, "sessionId");
+            emit self->settingUp();
+            self->setUpScripts();
+        });
+}
+
+void ChromiumSession::setUpScripts()
+{
+    send(QStringLiteral("Page.enable"));
+    send(QStringLiteral("Page.setLifecycleEventsEnabled"), {{QStringLiteral("enabled"), true}});
+    send(QStringLiteral("Inspector.enable"));
+    // A person's keys are heard by a listener in a script world of our own.
+    // The page's scripts can neither call it nor reach it with key events of
+    // their own, which are not trusted, so a page cannot hold the cycle by
+    // playing a person. The binding reaches the worlds of pages to come only
+    // with Runtime on, which reports the page's console calls and exceptions
+    // too: they come without the stacks, which a noisy page would make large.
+    send(QStringLiteral("Runtime.enable"));
+    send(QStringLiteral("Runtime.setMaxCallStackSizeToCapture"), {{QStringLiteral("size"), 0}});
+    send(
+        QStringLiteral("Runtime.addBinding"),
+        {{QStringLiteral("name"), keyBinding}, {QStringLiteral("executionContextName"), ownWorld}});
+    const QString keyWatch =
+        QStringLiteral("addEventListener('keydown', event => { if (event.isTrusted) %1(''); }, "
+                       "true);")
+            .arg(keyBinding);
+    // The page's renderer handles these in order, but the browser answers
+    // Fetch.enable without it: Fetch comes once the page's last is answered,
+    // so that all are in force for the first load.
+    send(QStringLiteral("Page.addScriptToEvaluateOnNewDocument"),
+         {{QStringLiteral("source"), noServiceWorkersScript()}});
+    // Chromium would show its print preview, which waits for a person; the
+    // pane prints nothing either.
+    send(QStringLiteral("Page.addScriptToEvaluateOnNewDocument"),
+         {{QStringLiteral("source"), "Object.defineProperty(window, 'print', "
+                                     "{value: () => {}, writable: false, configurable: false});"}});
+    send(QStringLiteral("Page.addScriptToEvaluateOnNewDocument"),
+         {{QStringLiteral("source"), keyWatch}, {QStringLiteral("worldName"), ownWorld}},
+         [this](const QJsonObject &, const QString &) {
+             emit scriptsInForce();
+             watchRequests();
+         });
+}
+
+void ChromiumSession::watchRequests()
+{
+    send(QStringLiteral("Fetch.enable"),
+         {{QStringLiteral("patterns"),
+           QJsonArray{QJsonObject{{QStringLiteral("resourceType"), "Document"}}}},
+          {QStringLiteral("handleAuthRequests"), true}},
+         [this](const QJsonObject &, const QString &error) {
+             if (error.isEmpty())
+                 emit ready();
+         });
+}
+
+void ChromiumSession::onEvent(const QString &method, const QJsonObject &params,
+                              const QString &sessionId)
+{
+    using Handler = void (ChromiumSession::*)(const QJsonObject &);
+    static const QHash<QString, Handler> handlers{
+        {QStringLiteral("Page.lifecycleEvent"), &ChromiumSession::onLifecycleEvent},
+        {QStringLiteral("Page.frameStartedLoading"), &ChromiumSession::onFrameStartedLoading},
+        {QStringLiteral("Page.javascriptDialogOpening"), &ChromiumSession::onDialog},
+        {QStringLiteral("Fetch.requestPaused"), &ChromiumSession::onRequestPaused},
+        {QStringLiteral("Fetch.authRequired"), &ChromiumSession::onAuthRequired},
+        {QStringLiteral("Runtime.bindingCalled"), &ChromiumSession::onBindingCalled},
+        {QStringLiteral("Inspector.targetCrashed"), &ChromiumSession::onCrashed},
+    };
+    if (m_closed || m_sessionId.isEmpty() || sessionId != m_sessionId)
+        return;
+    if (const Handler handler = handlers.value(method))
+        (this->*handler)(params);
+}
+
+void ChromiumSession::onLifecycleEvent(const QJsonObject &params)
+{
+    if (str(params, "name") == u"load" && str(params, "frameId") == m_targetId)
+        emit loaded(str(params, "loaderId"));
+}
+
+void ChromiumSession::onFrameStartedLoading(const QJsonObject &params)
+{
+    if (str(params, "frameId") == m_targetId)
+        m_dialogReported = false;
+}
+
+void ChromiumSession::onDialog(const QJsonObject &params)
+{
+    const QString type = str(params, "type");
+    send(QStringLiteral("Page.handleJavaScriptDialog"),
+         {{QStringLiteral("accept"), type != u"confirm" && type != u"prompt"}});
+    if (!std::exchange(m_dialogReported, true))
+        reportDroppedDialog(QUrl(str(params, "url")), dialogKind(type));
+}
+
+void ChromiumSession::onRequestPaused(const QJsonObject &params)
+{
+    // Asks the server even where the cache holds a copy it takes for fresh:
+    // an opening the server never sees keeps nothing in use. What the page
+    // brings along may still come from the cache.
+    QJsonArray headers;
+    const QJsonObject given = params.value("request").toObject().value("headers").toObject();
+    for (auto header = given.begin(); header != given.end(); ++header) {
+        if (header.key().compare(u"Cache-Control", Qt::CaseInsensitive) != 0)
+            headers.append(QJsonObject{{QStringLiteral("name"), header.key()},
+                                       {QStringLiteral("value"), header.value()}});
+    }
+    headers.append(QJsonObject{{QStringLiteral("name"), "Cache-Control"},
+                               {QStringLiteral("value"), "max-age=0"}});
+    send(QStringLiteral("Fetch.continueRequest"),
+         {{QStringLiteral("requestId"), params.value("requestId")},
+          {QStringLiteral("headers"), headers}});
+}
+
+void ChromiumSession::onAuthRequired(const QJsonObject &params)
+{
+    emit authRequired(params.value("requestId"));
+}
+
+void ChromiumSession::answerAuth(const QJsonValue &requestId, bool forPerson)
+{
+    send(QStringLiteral("Fetch.continueWithAuth"),
+         {{QStringLiteral("requestId"), requestId},
+          {QStringLiteral("authChallengeResponse"),
+           QJsonObject{{QStringLiteral("response"), forPerson ? "Default" : "CancelAuth"}}}});
+}
+
+void ChromiumSession::onBindingCalled(const QJsonObject &params)
+{
+    if (str(params, "name") == keyBinding)
+        emit personTyped();
+}
+
+void ChromiumSession::onCrashed(const QJsonObject &)
+{
+    emit crashed();
+}

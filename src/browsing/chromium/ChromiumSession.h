@@ -1,0 +1,70 @@
+#pragma once
+
+#include "browsing/chromium/DevToolsConnection.h"
+
+#include <QJsonObject>
+#include <QObject>
+#include <QString>
+
+// One page of the browser, attached over the connection: its target and
+// session, its set-up, the commands sent to it and the events it reports.
+// What it can answer by itself it answers: page dialogs (an alert dismissed,
+// confirm() and prompt() as Cancel, "leave this page?" as leave, one line on
+// stderr per document), and each opening's request, which is sent to the
+// server even where the cache holds a copy. Once closed it hears nothing
+// more: a reply that comes after that is dropped with it.
+class ChromiumSession : public QObject
+{
+    Q_OBJECT
+public:
+    // What a script of our own in each page calls on a person's key: it lives
+    // in a world of its own, which the page's scripts cannot reach.
+    static constexpr QLatin1StringView keyBinding{"forumkeeperKeyPressed"};
+    static constexpr QLatin1StringView ownWorld{"forumkeeper"};
+
+    ChromiumSession(DevToolsConnection *connection, const QString &targetId,
+                    QObject *parent = nullptr);
+
+    const QString &targetId() const { return m_targetId; }
+
+    // Attaches to the page and sets it up: settingUp() once attached,
+    // scriptsInForce() once the scripts of our own are in every document to
+    // come, ready() once the openings' requests are watched too.
+    void attach();
+    void send(const QString &method, const QJsonObject &params = {},
+              DevToolsConnection::Reply reply = {});
+    // Answers a sign-in challenge: as the browser would for a person, or
+    // cancelled, which shows the server's own page for it.
+    void answerAuth(const QJsonValue &requestId, bool forPerson);
+    // Hears nothing more, and goes once the event loop runs again.
+    void close();
+
+signals:
+    void settingUp();
+    void scriptsInForce();
+    void ready();
+    // The main frame's load event, for the load of `loaderId`.
+    void loaded(const QString &loaderId);
+    // A sign-in challenge; answered with answerAuth().
+    void authRequired(const QJsonValue &requestId);
+    void personTyped();
+    void crashed();
+
+private:
+    void setUpScripts();
+    void watchRequests();
+    void onEvent(const QString &method, const QJsonObject &params, const QString &sessionId);
+    void onLifecycleEvent(const QJsonObject &params);
+    void onFrameStartedLoading(const QJsonObject &params);
+    void onDialog(const QJsonObject &params);
+    void onRequestPaused(const QJsonObject &params);
+    void onAuthRequired(const QJsonObject &params);
+    void onBindingCalled(const QJsonObject &params);
+    void onCrashed(const QJsonObject &params);
+
+    DevToolsConnection *m_connection;
+    QString m_targetId; // also the id of its main frame
+    QString m_sessionId;
+    bool m_closed = false;
+    bool m_dialogReported = false; // for the document shown
+};

@@ -86,6 +86,8 @@ private slots:
 
 private:
     void open(const QString &path, int loadsAfter);
+    // Kills the processes chromiumProcesses() finds for `argument`.
+    void kill(const QByteArray &argument);
 
     LocalHttpServer m_server;
     std::unique_ptr<EngineWithKeyboard> m_engine;
@@ -122,6 +124,16 @@ void TestChromiumEngine::open(const QString &path, int loadsAfter)
     QTRY_COMPARE_WITH_TIMEOUT(m_loaded->count(), loadsAfter, 20000);
 }
 
+void TestChromiumEngine::kill(const QByteArray &argument)
+{
+    const QList<qint64> processes = chromiumProcesses(argument);
+    QVERIFY(!processes.isEmpty());
+    for (qint64 pid : processes)
+        ::kill(pid_t(pid), SIGKILL);
+    QTRY_VERIFY(std::all_of(processes.begin(), processes.end(), processEnded));
+    QTest::qWait(500); // for the engine to hear of it
+}
+
 void TestChromiumEngine::popupWithoutAClickIsDropped()
 {
     open("/popup/opener", 1);
@@ -152,12 +164,7 @@ void TestChromiumEngine::goesOnAfterItsProcessEnded()
 {
     QFETCH(QByteArray, killed);
     open("/page/before", 1);
-    const QList<qint64> processes = chromiumProcesses(killed);
-    QVERIFY(!processes.isEmpty());
-    for (qint64 pid : processes)
-        ::kill(pid_t(pid), SIGKILL);
-    QTRY_VERIFY(std::all_of(processes.begin(), processes.end(), processEnded));
-    QTest::qWait(500); // for the engine to hear of it
+    kill(killed);
     open("/page/after", 2);
     QCOMPARE(m_engine->lastOutcome().kind, LoadOutcome::Kind::Finished);
     QCOMPARE(m_server.requestedPaths().last(), "/page/after");
@@ -233,12 +240,7 @@ void TestChromiumEngine::sessionLoginOutlivesTheBrowser()
     open("/forum/a", 2);
     QVERIFY(m_engine->lastOutcome().signs && m_engine->lastOutcome().signs->loginText);
     QTest::qWait(500); // for the cookie to be kept
-    const QList<qint64> browser = chromiumProcesses({});
-    QVERIFY(!browser.isEmpty());
-    for (qint64 pid : browser)
-        ::kill(pid_t(pid), SIGKILL);
-    QTRY_VERIFY(std::all_of(browser.begin(), browser.end(), processEnded));
-    QTest::qWait(500); // for the engine to hear of it
+    kill({});          // the browser
     open("/forum/a", 3);
     QCOMPARE(m_engine->lastOutcome().kind, LoadOutcome::Kind::Finished);
     QVERIFY2(m_engine->lastOutcome().signs && m_engine->lastOutcome().signs->loginText,

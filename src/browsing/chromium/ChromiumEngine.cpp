@@ -55,11 +55,19 @@ ChromiumEngine::ChromiumEngine(const ChromiumProcess::Settings &settings,
     connect(&m_firstPageWait, &QTimer::timeout, this, &ChromiumEngine::makeTarget);
     m_answerWait.setSingleShot(true);
     connect(&m_answerWait, &QTimer::timeout, this, [this] {
-        // Closing the page may wait on a renderer whose script loops for
-        // ever; the crash is done on another thread of it and ends it at once.
+        if (m_ready) {
+            renewRenderer();
+            return;
+        }
+        // A page that never finished its set-up goes; closing it may wait on
+        // a renderer whose script loops for ever, which the crash ends.
         send(QStringLiteral("Page.crash"));
         replaceTarget();
     });
+    m_renewWait.setSingleShot(true);
+    m_renewWait.setInterval(firstPageTime);
+    // A renderer the crash did not end: its page goes.
+    connect(&m_renewWait, &QTimer::timeout, this, &ChromiumEngine::replaceTarget);
     QMetaObject::invokeMethod(
         this,
         [this] {
@@ -110,7 +118,9 @@ void ChromiumEngine::openAddress(const QString &text, Opener opener)
     if (!m_browser->running())
         startBrowser();
     else if (m_ready && rendererOverMemoryLimit())
-        replaceTarget(); // the new page is navigated once it is ready
+        renewRenderer(); // the page is navigated once its renderer has gone
+    else if (m_ready && m_rendererGone)
+        navigate(); // a fresh renderer comes with it
     else if (m_ready) {
         // The page being left is stopped first, so that a load of its own
         // cannot take the opening's place.
@@ -233,8 +243,11 @@ void ChromiumEngine::useTarget(const QString &targetId)
     });
     connect(m_page, &ChromiumSession::personTyped, this, &PageEngine::personTyped);
     connect(m_page, &ChromiumSession::crashed, this, [this] {
-        endLoad(QStringLiteral("the page's renderer crashed"));
-        replaceTarget();
+        m_renewWait.stop();
+        if (!std::exchange(m_renewing, false))
+            endLoad(QStringLiteral("the page's renderer crashed"));
+        m_rendererGone = true;
+        navigate(); // the opening under way, where one is
     });
     m_page->attach();
 }
@@ -244,6 +257,23 @@ void ChromiumEngine::dropPage()
     if (m_page)
         m_page->close();
     m_page = nullptr;
+    m_renewWait.stop();
+    m_renewing = m_rendererGone = false;
+}
+
+void ChromiumEngine::renewRenderer()
+{
+    // The page stays, and its renderer goes: a page made anew would come in
+    // an ordinary browser window, with tabs and an address bar. The crash is
+    // done on another thread of the renderer, which ends even one whose
+    // script loops for ever; the page's next navigation starts a fresh one,
+    // in the same app window.
+    m_answerWait.stop();
+    if (!m_page || m_renewing)
+        return;
+    m_renewing = true;
+    m_renewWait.start();
+    send(QStringLiteral("Page.crash"));
 }
 
 void ChromiumEngine::replaceTarget()
@@ -263,8 +293,8 @@ void ChromiumEngine::replaceTarget()
 
 void ChromiumEngine::checkRenderer(bool thenNavigate)
 {
-    if (!m_ready)
-        return; // navigates once ready anyway
+    if (!m_ready || m_rendererGone)
+        return; // navigates once ready anyway, or with a fresh renderer
     m_navigateAfterAnswer = m_navigateAfterAnswer || thenNavigate;
     if (m_answerWait.isActive())
         return; // the question under way answers for this one too
@@ -281,9 +311,9 @@ void ChromiumEngine::checkRenderer(bool thenNavigate)
 bool ChromiumEngine::rendererOverMemoryLimit()
 {
     // The browser tells no page's renderer, but ours is the one of any size
-    // (it keeps at most a small spare one beside it), and making the page
-    // anew ends it. One that is still there after that is not our page's (a
-    // tab a person opened in the window) and is left alone.
+    // (it keeps at most a small spare one beside it), and renewing the
+    // page's renderer ends it. One that is still there after that is not our
+    // page's (a tab a person opened in the window) and is left alone.
     for (const pid_t renderer : ProcessTree(pid_t(m_browser->processId())).pidsOfKind("renderer")) {
         const qint64 bytes = ProcessTree::residentKiB(renderer) * 1024;
         if (bytes <= m_rendererMemoryLimit || m_notOurRenderers.contains(renderer))
@@ -294,7 +324,7 @@ bool ChromiumEngine::rendererOverMemoryLimit()
         }
         qWarning().noquote()
             << QCoreApplication::applicationName() + u':'
-            << QStringLiteral("made the page anew: its renderer held %1 MiB").arg(bytes >> 20);
+            << QStringLiteral("ended the page's renderer, which held %1 MiB").arg(bytes >> 20);
         m_oversizedRenderer = renderer;
         return true;
     }
@@ -304,8 +334,9 @@ bool ChromiumEngine::rendererOverMemoryLimit()
 void ChromiumEngine::navigate()
 {
     m_navigateAfterAnswer = false;
-    if (m_pendingAddress.isEmpty() || !m_ready)
+    if (m_pendingAddress.isEmpty() || !m_ready || m_renewing)
         return;
+    m_rendererGone = false;
     const QUrl address = std::exchange(m_pendingAddress, QUrl());
     send(QStringLiteral("Page.navigate"),
          {{QStringLiteral("url"), address.toString(QUrl::FullyEncoded)}},

@@ -28,10 +28,12 @@ class DevToolsConnection;
 // without a click (the browser's own pop-up blocker, on in every profile); a
 // sign-in challenge is cancelled unless a person opened the page; sound is
 // off unless switched on; a key a person presses in a page is told, so that
-// the cycle holds while someone types. A renderer that crashed or does not
-// answer has its page closed and a new one made. A window the user closed,
-// or a browser that ended, is started again by the next opening. The browser
-// is closed, its profile kept, when this goes.
+// the cycle holds while someone types. A renderer that does not answer is
+// ended; after it, or a crash, the page's next navigation starts a fresh one,
+// in the same app window. A window the user closed, or a browser that ended,
+// is started again by the next opening. The browser is closed, its profile
+// kept, when this goes. Permissions are refused, print() does nothing, and a
+// login "for this session" outlives the browser, as in the pane.
 class ChromiumEngine : public PageEngine
 {
     Q_OBJECT
@@ -78,6 +80,7 @@ private:
     void makeTarget();
     void useTarget(const QString &targetId);
     void dropPage();
+    void renewRenderer();
     void replaceTarget();
     void navigate();
     void onNavigated(const QJsonObject &result, const QString &error);
@@ -107,6 +110,9 @@ private:
 
     QTimer m_firstPageWait;
     QTimer m_answerWait;
+    QTimer m_renewWait;
+    bool m_renewing = false;     // its renderer was asked to crash
+    bool m_rendererGone = false; // crashed: the next navigation starts another
     bool m_navigateAfterAnswer = false;
     qint64 m_rendererMemoryLimit = defaultRendererMemoryLimit;
     pid_t m_oversizedRenderer = 0; // the last one the page was made anew for

@@ -47,6 +47,15 @@ QStringList ChromiumProcess::arguments(const Settings &settings)
         QStringLiteral("--no-default-browser-check"),
         // An app window takes no about: page; this one is blank, with our name.
         QStringLiteral("--app=data:text/html,<title>forumkeeper</title>"),
+        // What a walk of one window's pages never uses, and would pay for in
+        // memory or CPU: pages kept for the Back button, a renderer started
+        // ahead for a page not asked for, translation, casting, hints for
+        // pages, and syncing to an account. Nothing of Chromium's security
+        // is among them (updates of its safety lists, site isolation and the
+        // sandbox stay as they are).
+        QStringLiteral("--disable-features=BackForwardCache,SpareRendererForSitePerProcess,"
+                       "Translate,MediaRouter,OptimizationHints"),
+        QStringLiteral("--disable-sync"),
     };
     if (settings.headless)
         arguments << QStringLiteral("--headless=new");

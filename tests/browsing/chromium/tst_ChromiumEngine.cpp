@@ -5,6 +5,7 @@
 #include "support/ProcessEnded.h"
 
 #include <QDir>
+#include <QJsonArray>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTest>
@@ -33,7 +34,7 @@ QList<qint64> chromiumProcesses(const QByteArray &argument)
 }
 
 // Presses a key in the page as a person at the keyboard does: the browser
-// takes it for trusted input.
+// takes it for trusted input. Asks the browser for its pages.
 class EngineWithKeyboard : public ChromiumEngine
 {
 public:
@@ -46,6 +47,25 @@ public:
                                                         {QStringLiteral("text"), "a"}});
         send(QStringLiteral("Input.dispatchKeyEvent"),
              {{QStringLiteral("type"), "keyUp"}, {QStringLiteral("key"), "a"}});
+    }
+
+    // The ids of the browser's pages.
+    QStringList pageTargets()
+    {
+        // Shared with the reply, which may come after the wait has given up.
+        const auto pages = std::make_shared<std::optional<QStringList>>();
+        send(QStringLiteral("Target.getTargets"), {},
+             [pages](const QJsonObject &result, const QString &) {
+                 QStringList ids;
+                 for (const QJsonValue &target : result.value("targetInfos").toArray()) {
+                     if (target.toObject().value("type").toString() == u"page")
+                         ids << target.toObject().value("targetId").toString();
+                 }
+                 *pages = ids;
+             });
+        if (!QTest::qWaitFor([pages] { return pages->has_value(); }, 5000))
+            return {QStringLiteral("no answer")};
+        return **pages;
     }
 };
 
@@ -179,10 +199,14 @@ void TestChromiumEngine::rendererThatDoesNotAnswerIsEnded()
     QTest::qWait(1000); // for the spinning renderer to stand out among the others
     const qint64 spinning = busiest(chromiumProcesses("--type=renderer"));
     QVERIFY(spinning > 0);
+    const QStringList pages = m_engine->pageTargets();
+    QCOMPARE(pages.size(), 1);
     // The same site: the browser would hand the page to the renderer that spins.
     open("/page/after", 2);
     QCOMPARE(m_engine->lastOutcome().kind, LoadOutcome::Kind::Finished);
     QTRY_VERIFY(processEnded(spinning));
+    // Shown in the same page: one made anew would come in an ordinary window.
+    QCOMPARE(m_engine->pageTargets(), pages);
 }
 
 void TestChromiumEngine::onlyAPersonsKeysAreTold()

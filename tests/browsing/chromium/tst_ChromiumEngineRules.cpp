@@ -155,7 +155,8 @@ private slots:
     void loadEndsOnItsOwnLoadersLoadEvent();
     void dialogsAreAnswered_data();
     void dialogsAreAnswered();
-    void rendererThatDoesNotAnswerIsCrashedAndItsPageMadeAnew();
+    void rendererThatDoesNotAnswerIsCrashedAndThePageGoesOn();
+    void crashedRendererFailsItsOpeningAndTheNextGoesToTheSamePage();
     void browserThatEndsEndsTheOpening();
     void secondCopyOnTheSameProfileIsRefused();
 
@@ -254,20 +255,33 @@ void TestChromiumEngineRules::dialogsAreAnswered()
     QCOMPARE(str(answer, "sessionId"), QStringLiteral("ST1"));
 }
 
-void TestChromiumEngineRules::rendererThatDoesNotAnswerIsCrashedAndItsPageMadeAnew()
+void TestChromiumEngineRules::rendererThatDoesNotAnswerIsCrashedAndThePageGoesOn()
 {
     QSignalSpy ended(m_engine.get(), &PageEngine::loadEnded);
     openAndWaitForNavigate(QStringLiteral("http://127.0.0.1/a"), 1);
     loadEvent(QStringLiteral("ST1"), QStringLiteral("T1"), QStringLiteral("L1"));
     QTRY_COMPARE_WITH_TIMEOUT(ended.count(), 1, 3000);
 
-    // The renderer's script now loops for ever: the question goes unanswered.
+    // The renderer's script now loops for ever: the question goes unanswered,
+    // and the crash it is asked for ends it.
     m_browser->answers.insert(QStringLiteral("Runtime.evaluate"),
                               [](const QJsonObject &command) -> std::optional<QJsonObject> {
                                   if (str(command.value("params").toObject(), "expression") == u"0")
                                       return std::nullopt;
                                   return QJsonObject();
                               });
+    m_browser->answers.insert(
+        QStringLiteral("Page.crash"),
+        [this](const QJsonObject &command) -> std::optional<QJsonObject> {
+            const QString session = str(command, "sessionId");
+            QMetaObject::invokeMethod(
+                m_browser,
+                [this, session] {
+                    m_browser->event(QStringLiteral("Inspector.targetCrashed"), {}, session);
+                },
+                Qt::QueuedConnection);
+            return std::nullopt;
+        });
     QElapsedTimer clock;
     clock.start();
     m_engine->openAddress(QStringLiteral("http://127.0.0.1/b"));
@@ -275,24 +289,34 @@ void TestChromiumEngineRules::rendererThatDoesNotAnswerIsCrashedAndItsPageMadeAn
     QVERIFY2(clock.elapsed() >= 900, qPrintable(QString::number(clock.elapsed())));
     QCOMPARE(str(m_browser->sent(QStringLiteral("Page.crash")).first(), "sessionId"),
              QStringLiteral("ST1"));
-    // A new page comes first, then the old one is closed, and the opening
-    // goes to the new page.
-    QTRY_COMPARE_WITH_TIMEOUT(m_browser->sent(QStringLiteral("Target.closeTarget")).size(), 1,
-                              2000);
-    QCOMPARE(str(m_browser->sent(QStringLiteral("Target.closeTarget"))
-                     .first()
-                     .value("params")
-                     .toObject(),
-                 "targetId"),
-             QStringLiteral("T1"));
-    QCOMPARE(m_browser->sent(QStringLiteral("Target.createTarget")).size(), 1);
+    // The same page, in its own window, goes on with a fresh renderer: a page
+    // made anew would come in an ordinary browser window.
     QTRY_COMPARE_WITH_TIMEOUT(m_browser->sent(QStringLiteral("Page.navigate")).size(), 2, 3000);
     const QJsonObject second = m_browser->sent(QStringLiteral("Page.navigate")).last();
-    QCOMPARE(str(second, "sessionId"), QStringLiteral("ST2"));
+    QCOMPARE(str(second, "sessionId"), QStringLiteral("ST1"));
     QCOMPARE(str(second.value("params").toObject(), "url"), QStringLiteral("http://127.0.0.1/b"));
-    loadEvent(QStringLiteral("ST2"), QStringLiteral("T2"), QStringLiteral("L2"));
+    QVERIFY(m_browser->sent(QStringLiteral("Target.createTarget")).isEmpty());
+    QVERIFY(m_browser->sent(QStringLiteral("Target.closeTarget")).isEmpty());
+    loadEvent(QStringLiteral("ST1"), QStringLiteral("T1"), QStringLiteral("L2"));
     QTRY_COMPARE_WITH_TIMEOUT(ended.count(), 2, 3000);
     QCOMPARE(m_engine->lastOutcome().kind, LoadOutcome::Kind::Finished);
+}
+
+void TestChromiumEngineRules::crashedRendererFailsItsOpeningAndTheNextGoesToTheSamePage()
+{
+    QSignalSpy ended(m_engine.get(), &PageEngine::loadEnded);
+    openAndWaitForNavigate(QStringLiteral("http://127.0.0.1/a"), 1);
+    m_browser->event(QStringLiteral("Inspector.targetCrashed"), {}, QStringLiteral("ST1"));
+    QTRY_COMPARE_WITH_TIMEOUT(ended.count(), 1, 3000);
+    QCOMPARE(m_engine->lastOutcome().kind, LoadOutcome::Kind::Failed);
+    QCOMPARE(m_engine->lastOutcome().reason, QStringLiteral("the page's renderer crashed"));
+    // No question to a renderer that is gone: the page is navigated at once.
+    const qsizetype questions = m_browser->sent(QStringLiteral("Runtime.evaluate")).size();
+    openAndWaitForNavigate(QStringLiteral("http://127.0.0.1/b"), 2);
+    QCOMPARE(str(m_browser->sent(QStringLiteral("Page.navigate")).last(), "sessionId"),
+             QStringLiteral("ST1"));
+    QCOMPARE(m_browser->sent(QStringLiteral("Runtime.evaluate")).size(), questions);
+    QVERIFY(m_browser->sent(QStringLiteral("Target.createTarget")).isEmpty());
 }
 
 void TestChromiumEngineRules::browserThatEndsEndsTheOpening()

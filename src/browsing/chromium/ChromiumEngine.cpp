@@ -6,9 +6,7 @@
 #include "platform/ProcessTree.h"
 
 #include <QCoreApplication>
-#include <QDateTime>
 #include <QDir>
-#include <QJsonArray>
 
 namespace {
 
@@ -53,6 +51,18 @@ ChromiumEngine::ChromiumEngine(const ChromiumProcess::Settings &settings,
     m_firstPageWait.setSingleShot(true);
     m_firstPageWait.setInterval(firstPageTime);
     connect(&m_firstPageWait, &QTimer::timeout, this, &ChromiumEngine::makeTarget);
+    watchTheRenderer();
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (!m_browser->running())
+                startBrowser();
+        },
+        Qt::QueuedConnection);
+}
+
+void ChromiumEngine::watchTheRenderer()
+{
     m_answerWait.setSingleShot(true);
     connect(&m_answerWait, &QTimer::timeout, this, [this] {
         if (m_ready) {
@@ -68,13 +78,6 @@ ChromiumEngine::ChromiumEngine(const ChromiumProcess::Settings &settings,
     m_renewWait.setInterval(firstPageTime);
     // A renderer the crash did not end: its page goes.
     connect(&m_renewWait, &QTimer::timeout, this, &ChromiumEngine::replaceTarget);
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            if (!m_browser->running())
-                startBrowser();
-        },
-        Qt::QueuedConnection);
 }
 
 void ChromiumEngine::holdProfile()
@@ -168,11 +171,19 @@ void ChromiumEngine::startBrowser()
             });
     connect(m_connection, &DevToolsConnection::closed, this,
             [this] { onGone(QStringLiteral("Chromium ended")); });
+    setUpBrowser();
+    // The browser tells of the pages it has, and of those it makes from now
+    // on: the app window's is the first. Where none comes, one is made.
+    m_firstPageWait.start();
+    m_connection->send(QStringLiteral("Target.setDiscoverTargets"),
+                       {{QStringLiteral("discover"), true}});
+}
+
+void ChromiumEngine::setUpBrowser()
+{
     m_connection->send(QStringLiteral("Browser.setDownloadBehavior"),
                        {{QStringLiteral("behavior"), "deny"}});
-    if (!m_keptCookies.isEmpty())
-        m_connection->send(QStringLiteral("Storage.setCookies"),
-                           {{QStringLiteral("cookies"), m_keptCookies}});
+    m_sessionCookies.restore(m_connection);
     // Every permission a page asks for is refused at once, on every site, as
     // in the pane: a prompt would wait for a person who is not there.
     for (const char *permission : {"geolocation", "notifications", "midi", "camera", "microphone",
@@ -182,12 +193,6 @@ void ChromiumEngine::startBrowser()
             QStringLiteral("Browser.setPermission"),
             {{QStringLiteral("permission"), QJsonObject{{QStringLiteral("name"), permission}}},
              {QStringLiteral("setting"), "denied"}});
-
-    // The browser tells of the pages it has, and of those it makes from now
-    // on: the app window's is the first. Where none comes, one is made.
-    m_firstPageWait.start();
-    m_connection->send(QStringLiteral("Target.setDiscoverTargets"),
-                       {{QStringLiteral("discover"), true}});
 }
 
 void ChromiumEngine::onBrowserEvent(const QString &method, const QJsonObject &params)
@@ -407,42 +412,5 @@ void ChromiumEngine::endLoad(const QString &failure)
     m_loaderId.clear();
     m_pendingAddress.clear();
     m_opening.finish();
-    keepSessionCookies();
-}
-
-void ChromiumEngine::keepSessionCookies()
-{
-    // As the embedded pane keeps them: a forum's login "for this session" in
-    // the browser's own store, where it outlives a browser that was closed,
-    // and the program; and here, for a browser that ended before it wrote
-    // its store. Partitioned cookies are the embedding sites'; they stay as
-    // they are.
-    if (!m_connection || !m_connection->isOpen())
-        return;
-    m_connection->send(
-        QStringLiteral("Storage.getCookies"), {}, {},
-        [this](const QJsonObject &result, const QString &error) {
-            if (!error.isEmpty() || !m_connection)
-                return;
-            const double expires =
-                double(QDateTime::currentSecsSinceEpoch() + keptCookieLifetime.count());
-            QJsonArray kept;
-            for (const QJsonValue &value : result.value("cookies").toArray()) {
-                const QJsonObject cookie = value.toObject();
-                if (!cookie.value("session").toBool() || cookie.contains("partitionKey"))
-                    continue;
-                QJsonObject again{{QStringLiteral("expires"), expires}};
-                for (const char *field : {"name", "value", "domain", "path", "secure", "httpOnly",
-                                          "sameSite", "priority", "sourceScheme", "sourcePort"}) {
-                    if (cookie.contains(QLatin1String(field)))
-                        again.insert(QLatin1String(field), cookie.value(QLatin1String(field)));
-                }
-                kept.append(again);
-            }
-            if (kept.isEmpty())
-                return;
-            m_connection->send(QStringLiteral("Storage.setCookies"),
-                               {{QStringLiteral("cookies"), kept}});
-            m_keptCookies = kept;
-        });
+    m_sessionCookies.keep(m_connection);
 }

@@ -4,8 +4,8 @@
 #include "browsing/PageEngine.h"
 #include "browsing/chromium/ChromiumProcess.h"
 #include "browsing/chromium/ChromiumSession.h"
+#include "browsing/chromium/SessionCookies.h"
 
-#include <QJsonArray>
 #include <QJsonObject>
 #include <QLockFile>
 #include <QPointer>
@@ -45,9 +45,6 @@ public:
     static constexpr std::chrono::seconds firstPageTime{5};
     // What our script in each page calls on a person's key.
     static constexpr QLatin1StringView keyBinding = ChromiumSession::keyBinding;
-    // How long a cookie meant to end with the browser is kept: the longest
-    // Chromium keeps any.
-    static constexpr std::chrono::seconds keptCookieLifetime{400LL * 24 * 3600};
 
     // Throws Failure where Chromium cannot start (see ChromiumProcess::checkCanStart()),
     // or another copy of the program has its profile.
@@ -75,7 +72,9 @@ protected:
 
 private:
     void holdProfile();
+    void watchTheRenderer();
     void startBrowser();
+    void setUpBrowser();
     void onBrowserEvent(const QString &method, const QJsonObject &params);
     void makeTarget();
     void useTarget(const QString &targetId);
@@ -89,7 +88,6 @@ private:
     bool rendererOverMemoryLimit();
     void onGone(const QString &why);
     void endLoad(const QString &failure = {});
-    void keepSessionCookies();
 
     ChromiumProcess::Settings m_settings;
     // Chromium hands a second start on the same profile to the browser
@@ -117,5 +115,5 @@ private:
     qint64 m_rendererMemoryLimit = defaultRendererMemoryLimit;
     pid_t m_oversizedRenderer = 0; // the last one the page was made anew for
     QSet<pid_t> m_notOurRenderers;
-    QJsonArray m_keptCookies; // the last session cookies made to last
+    SessionCookies m_sessionCookies;
 };

@@ -77,6 +77,11 @@ void ChromiumSession::setUpScripts()
     send(
         QStringLiteral("Runtime.addBinding"),
         {{QStringLiteral("name"), keyBinding}, {QStringLiteral("executionContextName"), ownWorld}});
+    addScripts();
+}
+
+void ChromiumSession::addScripts()
+{
     const QString keyWatch =
         QStringLiteral("addEventListener('keydown', event => { if (event.isTrusted) %1(''); }, "
                        "true);")

@@ -52,6 +52,7 @@ signals:
 
 private:
     void setUpScripts();
+    void addScripts();
     void watchRequests();
     void onEvent(const QString &method, const QJsonObject &params, const QString &sessionId);
     void onLifecycleEvent(const QJsonObject &params);

@@ -3,11 +3,11 @@
 #include <QDir>
 #include <QFileDevice>
 #include <QIODevice>
-#include <QStandardPaths>
 
 QString HistoryLog::defaultPath()
 {
-    // Qt has no state location of its own; the base directory specification's rule.
+    // Qt names no state folder: $XDG_STATE_HOME where it is an absolute path,
+    // otherwise ~/.local/state, as desktops keep it.
     QString state = qEnvironmentVariable("XDG_STATE_HOME");
     if (!state.startsWith(u'/'))
         state = QDir::homePath() + QStringLiteral("/.local/state");

@@ -31,6 +31,11 @@ HistoryLog::~HistoryLog()
     delete m_file;
 }
 
+void HistoryLog::setEcho(QIODevice *echo)
+{
+    QMetaObject::invokeMethod(m_writer, [this, echo] { m_echo = echo; });
+}
+
 void HistoryLog::append(const QByteArray &line)
 {
     QMetaObject::invokeMethod(m_writer, [this, line] {

@@ -25,6 +25,9 @@ public:
     // Every line handed over is written first.
     ~HistoryLog() override;
 
+    // From the next line on, `echo` (which must outlive this) gets each line
+    // as well; null for none.
+    void setEcho(QIODevice *echo);
     void append(const QByteArray &line);
     // Waits until every line handed over is written.
     void flush();
@@ -36,6 +39,6 @@ private:
     QThread m_thread;
     QObject *m_writer; // lives on m_thread, and holds the file
     HistoryFile *m_file;
-    QIODevice *m_echo;
+    QIODevice *m_echo;          // read and written on m_thread only
     bool m_failureTold = false; // read and written on m_thread only
 };

@@ -36,7 +36,7 @@ void OpeningJournal::ended(const LoadOutcome &outcome)
         m_log->append(entry.toLine());
     }
     if (verdict.change == LoginWatch::Change::Lost)
-        emit loginLost(m_line, m_address);
+        emit loginLost(m_address);
     else if (verdict.change == LoginWatch::Change::Restored)
-        emit loginRestored(m_line, m_address);
+        emit loginRestored(m_address);
 }

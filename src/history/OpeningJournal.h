@@ -29,8 +29,9 @@ public:
     void ended(const LoadOutcome &outcome);
 
 signals:
-    void loginLost(int line, const QString &address);
-    void loginRestored(int line, const QString &address);
+    // The page of the opening that found it so (its line: LoginWatch::lostAtLine()).
+    void loginLost(const QString &address);
+    void loginRestored(const QString &address);
 
 private:
     HistoryLog *m_log;

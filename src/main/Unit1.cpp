@@ -59,10 +59,8 @@ TForm1::TForm1(EngineChoice engine, QWidget *parent)
     connect(m_engine, &PageEngine::loadEnded, this, &TForm1::CWB1DocumentComplete);
     // Whether the forum still takes the user for logged in, and the history
     // of every opening.
-    connect(&m_journal, &OpeningJournal::loginLost, this,
-            [this](int, const QString &address) { onLoginLost(address); });
-    connect(&m_journal, &OpeningJournal::loginRestored, this,
-            [this](int, const QString &address) { onLoginRestored(address); });
+    connect(&m_journal, &OpeningJournal::loginLost, this, &TForm1::onLoginLost);
+    connect(&m_journal, &OpeningJournal::loginRestored, this, &TForm1::onLoginRestored);
     setLoginText(storedLoginText());
     useHistory(HistoryLog::defaultPath());
     for (QLabel *status : {ui->statusLine, ui->loginStatus})
@@ -120,8 +118,8 @@ void TForm1::applyStartOptions(const StartOptions &options, QIODevice *standardO
     m_engine->setSoundOn(options.soundOn);
     if (options.loginText)
         setLoginText(*options.loginText);
-    if (options.logToStandardOutput && standardOutput)
-        useHistory(HistoryLog::defaultPath(), standardOutput);
+    if (options.logToStandardOutput)
+        m_history->setEcho(standardOutput);
 }
 
 void TForm1::setLoginText(const QString &text)
@@ -166,12 +164,11 @@ void TForm1::showLoginCheckDialog()
 
 void TForm1::showHistoryWindow()
 {
+    m_history->flush(); // the openings so far are all in the file
     if (!m_historyWindow) {
-        m_history->flush(); // the openings so far are all in the file
         m_historyWindow = new HistoryWindow(m_historyPath, this);
         m_historyWindow->setAttribute(Qt::WA_DeleteOnClose);
     } else {
-        m_history->flush();
         m_historyWindow->refresh();
     }
     m_historyWindow->show();

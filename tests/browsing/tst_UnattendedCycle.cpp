@@ -105,6 +105,8 @@ void TestUnattendedCycle::hostilePageHoldsNothingUp_data()
                                          << "" << -1 << false;
     QTest::newRow("reloads on a timer") << "/reload/0/x" << 0 << ""
                                         << "" << -1 << false;
+    QTest::newRow("reloads before its load event") << "/reload-early/x" << 0 << ""
+                                                   << "" << -1 << false;
     QTest::newRow("refreshes") << "/refresh/x" << 0 << ""
                                << "" << -1 << false;
     QTest::newRow("untrusted certificate") << "tls:/page/x" << 0 << ""

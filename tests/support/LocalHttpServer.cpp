@@ -273,6 +273,13 @@ const Route routes[] = {
          return ok(page(a.arg(1),
                         "<script>setTimeout(() => location.reload(), " + a.arg(0) + ");</script>"));
      }},
+    {"reload-early",
+     "/reload-early/<name>: a page that reloads itself while a late image still holds back its "
+     "load event",
+     [](const Asked &a) -> Answer {
+         return ok(page(a.arg(0), "<img src=\"/slow/3000/image\">"
+                                  "<script>setTimeout(() => location.reload(), 0);</script>"));
+     }},
     {"when-asked", "/when-asked/<path>: a small page, sent once the server is asked for <path>",
      [](const Asked &a) -> Answer {
          a.heldUntilAsked->insert(a.path.mid(11), a.socket);

@@ -243,6 +243,12 @@ void ChromiumEngine::useTarget(const QString &targetId)
         navigate();
     });
     connect(m_page, &ChromiumSession::loaded, this, &ChromiumEngine::onLoaded);
+    connect(m_page, &ChromiumSession::committed, this,
+            [this](const QString &loaderId, const QUrl &address) {
+                m_committed = {loaderId, address};
+            });
+    connect(m_page, &ChromiumSession::navigationRequested, this,
+            &ChromiumEngine::onNavigationRequested);
     connect(m_page, &ChromiumSession::authRequired, this, [this](const QJsonValue &request) {
         m_page->answerAuth(request, m_opening.opener() == Opener::Person);
     });
@@ -365,6 +371,15 @@ void ChromiumEngine::onLoaded(const QString &loaderId)
 {
     m_lastLoaded = loaderId;
     if (!m_loaderId.isEmpty() && m_lastLoaded == m_loaderId)
+        endLoad();
+}
+
+void ChromiumEngine::onNavigationRequested(const QUrl &address)
+{
+    // A page that reloads itself before its load event has run never loads
+    // at all: each reload takes the place of the load before.
+    if (!m_loaderId.isEmpty() && m_committed.loaderId == m_loaderId &&
+        address == m_committed.address)
         endLoad();
 }
 

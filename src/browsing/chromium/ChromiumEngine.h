@@ -84,6 +84,7 @@ private:
     void navigate();
     void onNavigated(const QJsonObject &result, const QString &error);
     void onLoaded(const QString &loaderId);
+    void onNavigationRequested(const QUrl &address);
     void checkRenderer(bool thenNavigate);
     bool rendererOverMemoryLimit();
     void onGone(const QString &why);
@@ -105,6 +106,11 @@ private:
     QUrl m_pendingAddress; // to be navigated to once the page is ready
     QString m_loaderId;
     QString m_lastLoaded; // the loader of the last main-frame load event
+    struct Committed
+    {
+        QString loaderId;
+        QUrl address;
+    } m_committed; // the main frame's last document
 
     QTimer m_firstPageWait;
     QTimer m_answerWait;

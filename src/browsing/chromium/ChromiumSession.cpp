@@ -123,6 +123,9 @@ void ChromiumSession::onEvent(const QString &method, const QJsonObject &params,
     static const QHash<QString, Handler> handlers{
         {QStringLiteral("Page.lifecycleEvent"), &ChromiumSession::onLifecycleEvent},
         {QStringLiteral("Page.frameStartedLoading"), &ChromiumSession::onFrameStartedLoading},
+        {QStringLiteral("Page.frameNavigated"), &ChromiumSession::onFrameNavigated},
+        {QStringLiteral("Page.frameRequestedNavigation"),
+         &ChromiumSession::onFrameRequestedNavigation},
         {QStringLiteral("Page.javascriptDialogOpening"), &ChromiumSession::onDialog},
         {QStringLiteral("Fetch.requestPaused"), &ChromiumSession::onRequestPaused},
         {QStringLiteral("Fetch.authRequired"), &ChromiumSession::onAuthRequired},
@@ -145,6 +148,19 @@ void ChromiumSession::onFrameStartedLoading(const QJsonObject &params)
 {
     if (str(params, "frameId") == m_targetId)
         m_dialogReported = false;
+}
+
+void ChromiumSession::onFrameNavigated(const QJsonObject &params)
+{
+    const QJsonObject frame = params.value("frame").toObject();
+    if (str(frame, "id") == m_targetId)
+        emit committed(str(frame, "loaderId"), QUrl(str(frame, "url") + str(frame, "urlFragment")));
+}
+
+void ChromiumSession::onFrameRequestedNavigation(const QJsonObject &params)
+{
+    if (str(params, "frameId") == m_targetId)
+        emit navigationRequested(QUrl(str(params, "url")));
 }
 
 void ChromiumSession::onDialog(const QJsonObject &params)

@@ -5,6 +5,7 @@
 #include <QJsonObject>
 #include <QObject>
 #include <QString>
+#include <QUrl>
 
 // One page of the browser, attached over the connection: its target and
 // session, its set-up, the commands sent to it and the events it reports.
@@ -45,6 +46,10 @@ signals:
     void ready();
     // The main frame's load event, for the load of `loaderId`.
     void loaded(const QString &loaderId);
+    // The main frame's document of `loaderId`, from `address`, has come.
+    void committed(const QString &loaderId, const QUrl &address);
+    // A document of the main frame asks to go to `address`.
+    void navigationRequested(const QUrl &address);
     // A sign-in challenge; answered with answerAuth().
     void authRequired(const QJsonValue &requestId);
     void personTyped();
@@ -57,6 +62,8 @@ private:
     void onEvent(const QString &method, const QJsonObject &params, const QString &sessionId);
     void onLifecycleEvent(const QJsonObject &params);
     void onFrameStartedLoading(const QJsonObject &params);
+    void onFrameNavigated(const QJsonObject &params);
+    void onFrameRequestedNavigation(const QJsonObject &params);
     void onDialog(const QJsonObject &params);
     void onRequestPaused(const QJsonObject &params);
     void onAuthRequired(const QJsonObject &params);

@@ -256,6 +256,7 @@ void BrowserPane::onDocumentCreated(const QUrl &address)
         return;
     }
     m_document = Document::Created;
+    m_documentAddress = address;
 }
 
 void BrowserPane::onNavigationRequested(QWebEngineNavigationRequest &request)
@@ -272,10 +273,15 @@ void BrowserPane::onNavigationRequested(QWebEngineNavigationRequest &request)
             m_document = Document::Awaited;
             return;
         }
-        if (m_document != Document::Loaded)
+        // A page that reloads itself before its load event has run never
+        // loads at all: the engine takes each reload for a redirect of the
+        // load before.
+        const bool reloadsItself =
+            m_document == Document::Created && request.url() == m_documentAddress;
+        if (m_document != Document::Loaded && !reloadsItself)
             return; // part of the opening under way
-        // The page has loaded and moves on by itself. The engine reports no
-        // end of its loading when that comes from the page's load handler.
+        // The page moves on by itself. The engine reports no end of its
+        // loading when that comes from the page's load handler.
         m_opening.finish();
     }
     if (!m_sincePersonInput.isValid() || m_sincePersonInput.hasExpired(personInputLasts.count()))

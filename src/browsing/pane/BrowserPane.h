@@ -93,6 +93,7 @@ private:
     QUrl m_left;                // the page shown before, as it was requested
     bool m_requestTaken = true; // by the engine
     enum class Document { None, Awaited, Created, Loaded } m_document = Document::None;
+    QUrl m_documentAddress;           // of the opening's document, once created
     QElapsedTimer m_sincePersonInput; // a click or a key in the page
     LoadOutcome m_lastOutcome;
 };

@@ -153,6 +153,7 @@ private slots:
     void init();
     void cleanup();
     void loadEndsOnItsOwnLoadersLoadEvent();
+    void pageThatReloadsItselfBeforeItsLoadEventEndsTheOpening();
     void dialogsAreAnswered_data();
     void dialogsAreAnswered();
     void rendererThatDoesNotAnswerIsCrashedAndThePageGoesOn();
@@ -223,6 +224,37 @@ void TestChromiumEngineRules::loadEndsOnItsOwnLoadersLoadEvent()
     QCOMPARE(m_engine->lastOutcome().kind, LoadOutcome::Kind::Finished);
     // The page was looked at, in a world of our own.
     QVERIFY(!m_browser->sent(QStringLiteral("Page.createIsolatedWorld")).isEmpty());
+}
+
+void TestChromiumEngineRules::pageThatReloadsItselfBeforeItsLoadEventEndsTheOpening()
+{
+    QSignalSpy ended(m_engine.get(), &PageEngine::loadEnded);
+    openAndWaitForNavigate(QStringLiteral("http://127.0.0.1/a"), 1);
+    const auto committed = [this](const QString &loader, const QString &address) {
+        m_browser->event(
+            QStringLiteral("Page.frameNavigated"),
+            {{QStringLiteral("frame"), QJsonObject{{QStringLiteral("id"), "T1"},
+                                                   {QStringLiteral("loaderId"), loader},
+                                                   {QStringLiteral("url"), address}}}},
+            QStringLiteral("ST1"));
+    };
+    const auto requested = [this](const QString &frame, const QString &address) {
+        m_browser->event(QStringLiteral("Page.frameRequestedNavigation"),
+                         {{QStringLiteral("frameId"), frame}, {QStringLiteral("url"), address}},
+                         QStringLiteral("ST1"));
+    };
+    // The page left reloading itself, a frame's reload, and a move elsewhere
+    // are part of the opening.
+    committed(QStringLiteral("L0"), QStringLiteral("http://127.0.0.1/left"));
+    requested(QStringLiteral("T1"), QStringLiteral("http://127.0.0.1/left"));
+    committed(QStringLiteral("L1"), QStringLiteral("http://127.0.0.1/a"));
+    requested(QStringLiteral("child"), QStringLiteral("http://127.0.0.1/a"));
+    requested(QStringLiteral("T1"), QStringLiteral("http://127.0.0.1/b"));
+    QTest::qWait(100);
+    QCOMPARE(ended.count(), 0);
+    requested(QStringLiteral("T1"), QStringLiteral("http://127.0.0.1/a"));
+    QTRY_COMPARE_WITH_TIMEOUT(ended.count(), 1, 3000);
+    QCOMPARE(m_engine->lastOutcome().kind, LoadOutcome::Kind::Finished);
 }
 
 void TestChromiumEngineRules::dialogsAreAnswered_data()

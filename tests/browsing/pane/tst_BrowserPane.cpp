@@ -330,6 +330,7 @@ void TestBrowserPane::loadsThePageStartsItselfEndNothing_data()
     QTest::addColumn<QString>("path");
     QTest::newRow("reloads once loaded") << "/reloading/x";
     QTest::newRow("reloads on a timer") << "/reload/0/x";
+    QTest::newRow("reloads before its load event") << "/reload-early/x";
     QTest::newRow("refreshes") << "/refresh/x";
 }
 

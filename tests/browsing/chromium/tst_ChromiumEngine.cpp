@@ -93,8 +93,6 @@ private slots:
     void initTestCase();
     void init();
     void cleanup();
-    void popupWithoutAClickIsDropped();
-    void eachOpeningReachesTheServer();
     void goesOnAfterItsProcessEnded_data();
     void goesOnAfterItsProcessEnded();
     void rendererThatDoesNotAnswerIsEnded();
@@ -152,25 +150,6 @@ void TestChromiumEngine::kill(const QByteArray &argument)
         ::kill(pid_t(pid), SIGKILL);
     QTRY_VERIFY(std::all_of(processes.begin(), processes.end(), processEnded));
     QTest::qWait(500); // for the engine to hear of it
-}
-
-void TestChromiumEngine::popupWithoutAClickIsDropped()
-{
-    open("/popup/opener", 1);
-    QTest::qWait(1500);
-    QCOMPARE(m_server.requestedPaths(), QStringList{"/popup/opener"});
-    QCOMPARE(m_loaded->count(), 1);
-}
-
-void TestChromiumEngine::eachOpeningReachesTheServer()
-{
-    // The browser would take the page for fresh for a while after its first
-    // fetch, from its Last-Modified date.
-    for (int i = 1; i <= 3; ++i) {
-        open("/modified/x", 2 * i - 1);
-        open("/page/between", 2 * i);
-    }
-    QCOMPARE(m_server.requestedPaths().count("/modified/x"), 3);
 }
 
 void TestChromiumEngine::goesOnAfterItsProcessEnded_data()

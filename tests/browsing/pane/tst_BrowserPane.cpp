@@ -25,9 +25,6 @@ private slots:
     void hungLoadEndsOnceAtTheLimit_data();
     void hungLoadEndsOnceAtTheLimit();
     void slowPageWithinTheLimitIsNotCutShort();
-    void noLimitWaits();
-    void requestThatStartsNoLoadStillEnds();
-    void popupWithoutAClickIsDropped();
     void clickedNewWindowOpensInThePane();
     void otherFragmentOfThePageShownIsFetchedAgain_data();
     void otherFragmentOfThePageShownIsFetchedAgain();
@@ -43,7 +40,6 @@ private slots:
     void rendererThatDoesNotAnswerIsEnded_data();
     void rendererThatDoesNotAnswerIsEnded();
     void busyRendererIsLeftAlone();
-    void eachOpeningReachesTheServer();
     void soundIsOffUnlessSwitchedOn_data();
     void soundIsOffUnlessSwitchedOn();
     void otherSchemesAreHandedOverUnchanged_data();
@@ -140,35 +136,6 @@ void TestBrowserPane::slowPageWithinTheLimitIsNotCutShort()
                                   [&complete](const QVariant &v) { complete = v.toBool(); });
     QTRY_VERIFY(complete); // loaded to the end (the "image" is a page, so it has no width)
     QTest::qWait(2000);
-    QCOMPARE(m_loaded->count(), 1);
-}
-
-void TestBrowserPane::noLimitWaits()
-{
-    m_pane->setLoadTimeLimit(0ms);
-    m_pane->openAddress(m_server.url("/hang/forever").toString());
-    QTest::qWait(3000);
-    QCOMPARE(m_loaded->count(), 0);
-    m_pane->setLoadTimeLimit(1s); // from the next load on
-    open("/page/next");
-}
-
-void TestBrowserPane::requestThatStartsNoLoadStillEnds()
-{
-    m_pane->setLoadTimeLimit(1s);
-    open("/page/before");
-    m_pane->openAddress(QStringLiteral("javascript:void(0)")); // the engine loads nothing
-    QTRY_COMPARE_WITH_TIMEOUT(m_loaded->count(), 2, 10000);
-    QTest::qWait(1500);
-    QCOMPARE(m_loaded->count(), 2);
-}
-
-void TestBrowserPane::popupWithoutAClickIsDropped()
-{
-    open("/popup/opener");
-    QTest::qWait(1500);
-    QCOMPARE(m_server.requestedPaths(), QStringList{"/popup/opener"});
-    QCOMPARE(m_pane->url().path(), QStringLiteral("/popup/opener"));
     QCOMPARE(m_loaded->count(), 1);
 }
 
@@ -378,17 +345,6 @@ void TestBrowserPane::busyRendererIsLeftAlone()
     QTRY_COMPARE_WITH_TIMEOUT(m_pane->title(), QStringLiteral("done"), 15000);
     QVERIFY(!processEnded(renderer));
     QCOMPARE(m_pane->page()->renderProcessPid(), renderer);
-}
-
-void TestBrowserPane::eachOpeningReachesTheServer()
-{
-    // The engine would take the page for fresh for a while after its first
-    // fetch, from its Last-Modified date.
-    for (int i = 1; i <= 5; ++i) {
-        open("/modified/x", 2 * i - 1);
-        open("/page/between", 2 * i);
-    }
-    QCOMPARE(m_server.requestedPaths().count("/modified/x"), 5);
 }
 
 void TestBrowserPane::soundIsOffUnlessSwitchedOn_data()

@@ -1,0 +1,120 @@
+#include "browsing/PageEngine.h"
+#include "browsing/pane/SetUpBrowserEngine.h"
+#include "main/Engines.h"
+#include "main/Startup.h"
+#include "support/LocalHttpServer.h"
+#include "support/TestEngine.h"
+
+#include <QApplication>
+#include <QSignalSpy>
+#include <QTest>
+#include <QVBoxLayout>
+#include <QWebEngineView>
+
+using namespace std::chrono_literals;
+
+// What every engine holds to, seen through PageEngine alone; run on each
+// engine, made as the window makes it.
+class TestPageEngineContract : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void eachOpeningReachesTheServer();
+    void popupWithoutAClickIsDropped();
+    void noLimitWaits();
+    void requestThatStartsNoLoadStillEnds();
+
+private:
+    // Opens `path` and waits for the end of its load, the `events`th so far.
+    void open(const QString &path, int events)
+    {
+        m_engine->openAddress(m_server.url(path).toString());
+        QTRY_COMPARE_WITH_TIMEOUT(m_loaded->count(), events, 20000);
+    }
+
+    LocalHttpServer m_server;
+    std::unique_ptr<QWidget> m_window;
+    Engine::Made m_made{};
+    PageEngine *m_engine = nullptr;
+    std::unique_ptr<QSignalSpy> m_loaded;
+};
+
+void TestPageEngineContract::initTestCase()
+{
+    if (testEngineMissing())
+        QSKIP("chromium is not installed");
+    prepareApplication();
+}
+
+void TestPageEngineContract::init()
+{
+    m_window = std::make_unique<QWidget>();
+    m_made = Engine::of(testEngine()).make(m_window.get());
+    m_engine = m_made.engine;
+    (new QVBoxLayout(m_window.get()))->addWidget(m_made.widget);
+    m_window->resize(600, 400);
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    m_loaded = std::make_unique<QSignalSpy>(m_engine, &PageEngine::loadEnded);
+}
+
+void TestPageEngineContract::cleanup()
+{
+    m_loaded.reset();
+    m_window.reset(); // and the engine with it
+    m_server.clear();
+}
+
+void TestPageEngineContract::eachOpeningReachesTheServer()
+{
+    // The engine would take the page for fresh for a while after its first
+    // fetch, from its Last-Modified date.
+    for (int i = 1; i <= 5; ++i) {
+        open("/modified/x", 2 * i - 1);
+        open("/page/between", 2 * i);
+    }
+    QCOMPARE(m_server.requestedPaths().count("/modified/x"), 5);
+}
+
+void TestPageEngineContract::popupWithoutAClickIsDropped()
+{
+    open("/popup/opener", 1);
+    QTest::qWait(1500);
+    QCOMPARE(m_server.requestedPaths(), QStringList{"/popup/opener"});
+    if (const auto *view = qobject_cast<QWebEngineView *>(m_made.widget)) // shown in the window
+        QCOMPARE(view->url().path(), QStringLiteral("/popup/opener"));
+    QCOMPARE(m_loaded->count(), 1);
+}
+
+void TestPageEngineContract::noLimitWaits()
+{
+    m_engine->setLoadTimeLimit(0ms);
+    m_engine->openAddress(m_server.url("/hang/forever").toString());
+    QTest::qWait(3000);
+    QCOMPARE(m_loaded->count(), 0);
+    m_engine->setLoadTimeLimit(1s); // from the next load on
+    open("/page/next", 1);
+}
+
+void TestPageEngineContract::requestThatStartsNoLoadStillEnds()
+{
+    m_engine->setLoadTimeLimit(1s);
+    open("/page/before", 1);
+    m_engine->openAddress(QStringLiteral("javascript:void(0)")); // the engine loads nothing
+    QTRY_COMPARE_WITH_TIMEOUT(m_loaded->count(), 2, 10000);
+    QTest::qWait(1500);
+    QCOMPARE(m_loaded->count(), 2);
+}
+
+int main(int argc, char *argv[])
+{
+    setUpBrowserEngine(); // as the program starts it
+    QApplication app(argc, argv);
+    TestPageEngineContract test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_PageEngineContract.moc"

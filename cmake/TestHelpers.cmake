@@ -15,20 +15,22 @@ function(forumkeeper_test_environment name)
 endfunction()
 
 # forumkeeper_test(<name> LABEL <unit|engine|wayland> TIMEOUT <s> LIBRARIES <libs...> SOURCES <files...>
-#                  [ON_ENGINES [<ENGINE>_FUNCTIONS <function[:row]...>]...] [SESSION_BUS])
+#                  [ON_ENGINES [<ENGINE>_FUNCTIONS <function[:row]...>]...] [SESSION_BUS]
+#                  [X_DISPLAY])
 # A run that skips anything shows as skipped (see tests/RunQtTest.sh).
 # ON_ENGINES registers the test once more for each engine besides the
 # embedded one (FORUMKEEPER_OTHER_ENGINES), as <name>_<engine>, with its
 # windows on that engine (tests/support/TestEngine.h), for the test functions
 # (and rows) listed for it (CHROMIUM_FUNCTIONS for chromium), or all of them.
-# SESSION_BUS runs the test on a D-Bus session bus of its own.
+# SESSION_BUS runs the test on a D-Bus session bus of its own; X_DISPLAY on a
+# virtual X display of its own (xvfb-run), where windows and focus are real.
 function(forumkeeper_test name)
     set(function_lists)
     foreach(engine ${FORUMKEEPER_OTHER_ENGINES})
         string(TOUPPER ${engine} upper)
         list(APPEND function_lists ${upper}_FUNCTIONS)
     endforeach()
-    cmake_parse_arguments(PARSE_ARGV 1 test "ON_ENGINES;SESSION_BUS" "LABEL;TIMEOUT"
+    cmake_parse_arguments(PARSE_ARGV 1 test "ON_ENGINES;SESSION_BUS;X_DISPLAY" "LABEL;TIMEOUT"
         "LIBRARIES;SOURCES;${function_lists}")
     add_executable(${name} ${test_SOURCES})
     target_link_libraries(${name} PRIVATE ${test_LIBRARIES} forumkeeper_test_support)
@@ -39,10 +41,16 @@ function(forumkeeper_test name)
     if(test_SESSION_BUS)
         set(runner dbus-run-session -- ${runner})
     endif()
+    if(test_X_DISPLAY)
+        set(runner xvfb-run -a -s "-screen 0 1280x1024x24" ${runner})
+    endif()
     add_test(NAME ${name} COMMAND ${runner} $<TARGET_FILE:${name}>)
     set_tests_properties(${name} PROPERTIES LABELS ${test_LABEL} TIMEOUT ${test_TIMEOUT}
         SKIP_RETURN_CODE 77)
     forumkeeper_test_environment(${name})
+    if(test_X_DISPLAY)
+        set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT QT_QPA_PLATFORM=xcb)
+    endif()
     if(NOT test_ON_ENGINES)
         return()
     endif()

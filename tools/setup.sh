@@ -27,6 +27,7 @@ packages=(
     qt6-wayland          # the window on a desktop with Wayland alone
     xvfb xauth           # a virtual display where there is no real one
     weston               # the tests' Wayland compositor
+    openbox              # the window manager of the Chromium focus test
     fonts-wqy-microhei   # the Chinese captions
     fonts-dejavu-core fonts-urw-base35 # fonts the line-wrap tests measure
     locales              # the tests make a GBK locale

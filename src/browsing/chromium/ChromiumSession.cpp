@@ -20,6 +20,21 @@ QString dialogKind(const QString &type)
     return type == u"beforeunload" ? QStringLiteral("leave-page question") : type;
 }
 
+// Each of alert(), confirm() and prompt() answers as the dialog dismissed
+// would, and tells us of itself with the frame's address.
+QString noDialogsScript()
+{
+    return QStringLiteral("for (const [name, answer] of [['alert', undefined], ['confirm', false], "
+                          "['prompt', null]]) {"
+                          "  const tell = window.%1;"
+                          "  Object.defineProperty(window, name, {value: () => {"
+                          "    if (typeof tell === 'function') tell(name + ' ' + location.href);"
+                          "    return answer;"
+                          "  }, writable: false, configurable: false});"
+                          "}")
+        .arg(ChromiumSession::dialogBinding);
+}
+
 } // namespace
 
 ChromiumSession::ChromiumSession(DevToolsConnection *connection, const QString &targetId,
@@ -77,6 +92,7 @@ void ChromiumSession::setUpScripts()
     send(
         QStringLiteral("Runtime.addBinding"),
         {{QStringLiteral("name"), keyBinding}, {QStringLiteral("executionContextName"), ownWorld}});
+    send(QStringLiteral("Runtime.addBinding"), {{QStringLiteral("name"), dialogBinding}});
     addScripts();
 }
 
@@ -96,6 +112,12 @@ void ChromiumSession::addScripts()
     send(QStringLiteral("Page.addScriptToEvaluateOnNewDocument"),
          {{QStringLiteral("source"), "Object.defineProperty(window, 'print', "
                                      "{value: () => {}, writable: false, configurable: false});"}});
+    // A dialog that Chromium shows brings its window to the front, taking
+    // the keys of whatever program a person is using: the page gets the
+    // answers the dialog would have got, and no dialog is shown. Chromium
+    // still answers the questions that come without these (see onDialog()).
+    send(QStringLiteral("Page.addScriptToEvaluateOnNewDocument"),
+         {{QStringLiteral("source"), noDialogsScript()}});
     send(QStringLiteral("Page.addScriptToEvaluateOnNewDocument"),
          {{QStringLiteral("source"), keyWatch}, {QStringLiteral("worldName"), ownWorld}},
          [this](const QJsonObject &, const QString &) {
@@ -206,8 +228,16 @@ void ChromiumSession::answerAuth(const QJsonValue &requestId, bool forPerson)
 
 void ChromiumSession::onBindingCalled(const QJsonObject &params)
 {
-    if (str(params, "name") == keyBinding)
+    const QString name = str(params, "name");
+    if (name == keyBinding) {
         emit personTyped();
+    } else if (name == dialogBinding) {
+        const QString payload = str(params, "payload");
+        const QString kind = payload.section(u' ', 0, 0);
+        const bool known = kind == u"alert" || kind == u"confirm" || kind == u"prompt";
+        if (known && !std::exchange(m_dialogReported, true))
+            reportDroppedDialog(QUrl(payload.section(u' ', 1)), kind);
+    }
 }
 
 void ChromiumSession::onCrashed(const QJsonObject &)

@@ -22,6 +22,10 @@ public:
     // in a world of its own, which the page's scripts cannot reach.
     static constexpr QLatin1StringView keyBinding{"forumkeeperKeyPressed"};
     static constexpr QLatin1StringView ownWorld{"forumkeeper"};
+    // What the page's alert(), confirm() and prompt() call instead of
+    // showing a dialog. The page can call it too, to no more effect than a
+    // dialog of its own would have.
+    static constexpr QLatin1StringView dialogBinding{"forumkeeperDialogDropped"};
 
     ChromiumSession(DevToolsConnection *connection, const QString &targetId,
                     QObject *parent = nullptr);

@@ -253,14 +253,17 @@ void ChromiumEngine::useTarget(const QString &targetId)
         m_page->answerAuth(request, m_opening.opener() == Opener::Person);
     });
     connect(m_page, &ChromiumSession::personTyped, this, &PageEngine::personTyped);
-    connect(m_page, &ChromiumSession::crashed, this, [this] {
-        m_renewWait.stop();
-        if (!std::exchange(m_renewing, false))
-            endLoad(QStringLiteral("the page's renderer crashed"));
-        m_rendererGone = true;
-        navigate(); // the opening under way, where one is
-    });
+    connect(m_page, &ChromiumSession::crashed, this, &ChromiumEngine::onRendererCrashed);
     m_page->attach();
+}
+
+void ChromiumEngine::onRendererCrashed()
+{
+    m_renewWait.stop();
+    if (!std::exchange(m_renewing, false))
+        endLoad(QStringLiteral("the page's renderer crashed"));
+    m_rendererGone = true;
+    navigate(); // the opening under way, where one is
 }
 
 void ChromiumEngine::dropPage()

@@ -85,6 +85,7 @@ private:
     void onNavigated(const QJsonObject &result, const QString &error);
     void onLoaded(const QString &loaderId);
     void onNavigationRequested(const QUrl &address);
+    void onRendererCrashed();
     void checkRenderer(bool thenNavigate);
     bool rendererOverMemoryLimit();
     void onGone(const QString &why);

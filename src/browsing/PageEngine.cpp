@@ -23,15 +23,13 @@ void PageEngine::reportLoadEnd(const LoadOutcome &outcome)
     m_lookWait.start();
     lookAtPage(pageLookScript(m_loginText),
                [self = QPointer(this), look = ++m_looks](const QVariant &answer) {
-                   // A page that goes answers with nothing, from its
-                   // destructor: the wait's end tells of the load then, if
-                   // the engine is still there.
-                   const std::optional<PageLook> seen = pageLookFrom(answer);
-                   if (!seen || !self || look != self->m_looks || !self->m_lookWait.isActive())
+                   if (!self || look != self->m_looks || !self->m_lookWait.isActive())
                        return;
-                   self->m_lastOutcome.signs = seen->signs;
-                   if (seen->httpStatus > 0)
-                       self->m_lastOutcome.httpStatus = seen->httpStatus;
+                   if (const std::optional<PageLook> seen = pageLookFrom(answer)) {
+                       self->m_lastOutcome.signs = seen->signs;
+                       if (seen->httpStatus > 0)
+                           self->m_lastOutcome.httpStatus = seen->httpStatus;
+                   }
                    self->tellLoadEnded();
                });
 }

@@ -39,7 +39,7 @@ public:
     virtual void setSoundOn(bool on) = 0;
 
     // A renderer that has grown past this by the time the next address is
-    // opened is ended, and the page made anew: one huge forum page must not
+    // opened is ended, and the page shown by a fresh one: one huge forum page must not
     // keep its memory while the pages after it are shown.
     static constexpr qint64 defaultRendererMemoryLimit = qint64(1) << 30;
     virtual void setRendererMemoryLimit(qint64 bytes) = 0;

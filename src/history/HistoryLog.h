@@ -17,8 +17,8 @@ public:
     // Where the history is kept: $XDG_STATE_HOME/forumkeeper/history.log.
     static QString defaultPath();
 
-    // `echo`, where given, gets each line as well (the standard output, for
-    // --log); it must outlive this.
+    // `echo`, where given, gets each line as well (see setEcho()); it must
+    // outlive this.
     explicit HistoryLog(const QString &path, QIODevice *echo = nullptr,
                         qint64 sizeLimit = HistoryFile::defaultSizeLimit,
                         QObject *parent = nullptr);

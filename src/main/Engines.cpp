@@ -8,6 +8,8 @@
 
 #include <QGuiApplication>
 
+#include <algorithm>
+
 namespace {
 
 Engine::Made makePane(QWidget *window)

@@ -14,7 +14,7 @@ enum class EngineChoice { Embedded, Chromium };
 // The engines, one row each: the command line, the window, the tests and
 // the benchmarks all go by this table. A new engine is a folder of its own
 // under browsing/, one library, and one row here (and its name in
-// FORUMKEEPER_OTHER_ENGINES in src/CMakeLists.txt, for the tests that run on
+// FORUMKEEPER_OTHER_ENGINES in the top CMakeLists.txt, for the tests that run on
 // every engine).
 struct Engine
 {

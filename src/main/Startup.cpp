@@ -61,9 +61,9 @@ int runMainWindow(QApplication &app, const StartOptions &options)
                      });
     QFile standardOutput; // for the history's lines with --log; outlives the window
     TForm1 form(options.engine);
-    if (options.logToStandardOutput)
-        standardOutput.open(stdout, QIODevice::WriteOnly);
-    form.applyStartOptions(options, &standardOutput);
+    const bool echo =
+        options.logToStandardOutput && standardOutput.open(stdout, QIODevice::WriteOnly);
+    form.applyStartOptions(options, echo ? &standardOutput : nullptr);
     const auto saveAndEnd = [&form] { QCoreApplication::exit(form.saveWithoutAsking() ? 0 : 1); };
     terminationSignals.disconnect(&app);
     QObject::connect(&terminationSignals, &TerminationSignals::received, &form, saveAndEnd);

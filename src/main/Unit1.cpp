@@ -1,6 +1,5 @@
 #include "main/Unit1.h"
 
-#include "addresslist/ListFilePath.h"
 #include "addresslist/UnsavedListNote.h"
 #include "browsing/CycleStatus.h"
 #include "browsing/PageEngine.h"
@@ -118,7 +117,7 @@ void TForm1::applyStartOptions(const StartOptions &options, QIODevice *standardO
     m_engine->setSoundOn(options.soundOn);
     if (options.loginText)
         setLoginText(*options.loginText);
-    if (options.logToStandardOutput)
+    if (standardOutput)
         m_history->setEcho(standardOutput);
 }
 
@@ -344,9 +343,9 @@ void TForm1::Timer1Timer()
     showCycleStatus();
 }
 
-void TForm1::CWB1DocumentComplete()
+void TForm1::CWB1DocumentComplete(const LoadOutcome &outcome)
 {
-    m_lastLoad = m_engine->lastOutcome();
+    m_lastLoad = outcome;
     ErrorDisplay::guard([this] {
         m_journal.ended(*m_lastLoad);
         m_cycle.pageLoaded();

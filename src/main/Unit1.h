@@ -72,7 +72,7 @@ public:
 public slots:
     void Button1Click();
     void Button2Click();
-    void CWB1DocumentComplete();
+    void CWB1DocumentComplete(const LoadOutcome &outcome);
     void Button3Click();
     void Timer1Timer();
 

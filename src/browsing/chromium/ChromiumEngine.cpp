@@ -10,15 +10,6 @@
 
 namespace {
 
-QString str(const QJsonObject &object, const char *key)
-{
-    return object.value(QLatin1String(key)).toString();
-}
-
-} // namespace
-
-namespace {
-
 std::unique_ptr<ChromiumProcess> debiansChromium()
 {
     ChromiumProcess::checkCanStart(); // told at once, not at the first page
@@ -199,12 +190,12 @@ void ChromiumEngine::onBrowserEvent(const QString &method, const QJsonObject &pa
 {
     if (method == u"Target.targetCreated") {
         const QJsonObject info = params.value("targetInfo").toObject();
-        if (m_firstPageWait.isActive() && str(info, "type") == u"page") {
+        if (m_firstPageWait.isActive() && stringField(info, "type") == u"page") {
             m_firstPageWait.stop();
-            useTarget(str(info, "targetId"));
+            useTarget(stringField(info, "targetId"));
         }
     } else if (method == u"Target.targetDestroyed") {
-        if (!m_page || str(params, "targetId") != m_page->targetId())
+        if (!m_page || stringField(params, "targetId") != m_page->targetId())
             return;
         // The user closed the window: the next opening makes another.
         m_ready = false;
@@ -224,7 +215,7 @@ void ChromiumEngine::makeTarget()
         [this](const QJsonObject &result, const QString &error) {
             m_findingTarget = false;
             if (error.isEmpty())
-                useTarget(str(result, "targetId"));
+                useTarget(stringField(result, "targetId"));
         });
 }
 
@@ -362,8 +353,8 @@ void ChromiumEngine::navigate()
 
 void ChromiumEngine::onNavigated(const QJsonObject &result, const QString &error)
 {
-    const QString failure = error.isEmpty() ? str(result, "errorText") : error;
-    const QString loader = str(result, "loaderId");
+    const QString failure = error.isEmpty() ? stringField(result, "errorText") : error;
+    const QString loader = stringField(result, "loaderId");
     if (!failure.isEmpty() || loader.isEmpty() || loader == m_lastLoaded)
         endLoad(failure); // failed, a move within the page, or loaded already
     else

@@ -40,11 +40,9 @@ class ChromiumEngine : public PageEngine
 public:
     // How long a renderer may take to answer before its page is taken for hung.
     static constexpr std::chrono::seconds answerTime{1};
-    // How long a browser just started may take to show its window's page, and
-    // a page just made to set itself up.
+    // How long a browser just started may take to show its window's page, a
+    // page just made to set itself up, and a renderer asked to crash to end.
     static constexpr std::chrono::seconds firstPageTime{5};
-    // What our script in each page calls on a person's key.
-    static constexpr QLatin1StringView keyBinding = ChromiumSession::keyBinding;
 
     // Throws Failure where Chromium cannot start (see ChromiumProcess::checkCanStart()),
     // or another copy of the program has its profile.
@@ -120,7 +118,7 @@ private:
     bool m_rendererGone = false; // crashed: the next navigation starts another
     bool m_navigateAfterAnswer = false;
     qint64 m_rendererMemoryLimit = defaultRendererMemoryLimit;
-    pid_t m_oversizedRenderer = 0; // the last one the page was made anew for
+    pid_t m_oversizedRenderer = 0; // the last one ended for its size
     QSet<pid_t> m_notOurRenderers;
     SessionCookies m_sessionCookies;
 };

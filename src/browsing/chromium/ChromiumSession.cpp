@@ -10,11 +10,6 @@
 
 namespace {
 
-QString str(const QJsonObject &object, const char *key)
-{
-    return object.value(QLatin1String(key)).toString();
-}
-
 QString dialogKind(const QString &type)
 {
     return type == u"beforeunload" ? QStringLiteral("leave-page question") : type;
@@ -70,7 +65,7 @@ void ChromiumSession::attach()
         [self = QPointer(this)](const QJsonObject &result, const QString &error) {
             if (!self || self->m_closed || !error.isEmpty())
                 return;
-            self->m_sessionId = str(result, "sessionId");
+            self->m_sessionId = stringField(result, "sessionId");
             emit self->settingUp();
             self->setUpScripts();
         });
@@ -162,36 +157,42 @@ void ChromiumSession::onEvent(const QString &method, const QJsonObject &params,
 
 void ChromiumSession::onLifecycleEvent(const QJsonObject &params)
 {
-    if (str(params, "name") == u"load" && str(params, "frameId") == m_targetId)
-        emit loaded(str(params, "loaderId"));
+    if (stringField(params, "name") == u"load" && stringField(params, "frameId") == m_targetId)
+        emit loaded(stringField(params, "loaderId"));
 }
 
 void ChromiumSession::onFrameStartedLoading(const QJsonObject &params)
 {
-    if (str(params, "frameId") == m_targetId)
+    if (stringField(params, "frameId") == m_targetId)
         m_dialogReported = false;
 }
 
 void ChromiumSession::onFrameNavigated(const QJsonObject &params)
 {
     const QJsonObject frame = params.value("frame").toObject();
-    if (str(frame, "id") == m_targetId)
-        emit committed(str(frame, "loaderId"), QUrl(str(frame, "url") + str(frame, "urlFragment")));
+    if (stringField(frame, "id") == m_targetId)
+        emit committed(stringField(frame, "loaderId"),
+                       QUrl(stringField(frame, "url") + stringField(frame, "urlFragment")));
 }
 
 void ChromiumSession::onFrameRequestedNavigation(const QJsonObject &params)
 {
-    if (str(params, "frameId") == m_targetId)
-        emit navigationRequested(QUrl(str(params, "url")));
+    if (stringField(params, "frameId") == m_targetId)
+        emit navigationRequested(QUrl(stringField(params, "url")));
 }
 
 void ChromiumSession::onDialog(const QJsonObject &params)
 {
-    const QString type = str(params, "type");
+    const QString type = stringField(params, "type");
     send(QStringLiteral("Page.handleJavaScriptDialog"),
          {{QStringLiteral("accept"), type != u"confirm" && type != u"prompt"}});
-    if (!std::exchange(m_dialogReported, true))
-        reportDroppedDialog(QUrl(str(params, "url")), dialogKind(type));
+    reportDialog(QUrl(stringField(params, "url")), dialogKind(type));
+}
+
+void ChromiumSession::reportDialog(const QUrl &address, const QString &kind)
+{
+    if (!std::exchange(m_dialogReported, true)) // one line per load
+        reportDroppedDialog(address, kind);
 }
 
 void ChromiumSession::onRequestPaused(const QJsonObject &params)
@@ -228,15 +229,15 @@ void ChromiumSession::answerAuth(const QJsonValue &requestId, bool forPerson)
 
 void ChromiumSession::onBindingCalled(const QJsonObject &params)
 {
-    const QString name = str(params, "name");
+    const QString name = stringField(params, "name");
     if (name == keyBinding) {
         emit personTyped();
     } else if (name == dialogBinding) {
-        const QString payload = str(params, "payload");
+        const QString payload = stringField(params, "payload");
         const QString kind = payload.section(u' ', 0, 0);
         const bool known = kind == u"alert" || kind == u"confirm" || kind == u"prompt";
-        if (known && !std::exchange(m_dialogReported, true))
-            reportDroppedDialog(QUrl(payload.section(u' ', 1)), kind);
+        if (known)
+            reportDialog(QUrl(payload.section(u' ', 1)), kind);
     }
 }
 

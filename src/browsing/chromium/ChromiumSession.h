@@ -69,6 +69,7 @@ private:
     void onFrameNavigated(const QJsonObject &params);
     void onFrameRequestedNavigation(const QJsonObject &params);
     void onDialog(const QJsonObject &params);
+    void reportDialog(const QUrl &address, const QString &kind);
     void onRequestPaused(const QJsonObject &params);
     void onAuthRequired(const QJsonObject &params);
     void onBindingCalled(const QJsonObject &params);

@@ -51,3 +51,9 @@ private:
     int m_lastId = 0;
     QHash<int, Reply> m_waiting;
 };
+
+// A string field of a protocol message; empty where there is none.
+inline QString stringField(const QJsonObject &message, const char *key)
+{
+    return message.value(QLatin1String(key)).toString();
+}

@@ -3,6 +3,7 @@
 #include "browsing/chromium/DevToolsConnection.h"
 
 #include <QDateTime>
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QPointer>
 
@@ -32,21 +33,31 @@ void SessionCookies::keep(DevToolsConnection *browser)
             if (!error.isEmpty() || !browser)
                 return;
             const double expires = double(QDateTime::currentSecsSinceEpoch() + lifetime.count());
-            QJsonArray kept;
+            QJsonArray lastingNow;
             for (const QJsonValue &value : result.value("cookies").toArray()) {
                 const QJsonObject cookie = value.toObject();
-                if (cookie.value("session").toBool() && !cookie.contains("partitionKey"))
-                    kept.append(lasting(cookie, expires));
+                if (!cookie.value("session").toBool() || cookie.contains("partitionKey"))
+                    continue;
+                const QJsonObject again = lasting(cookie, expires);
+                m_kept.insert(QStringList{cookie.value("name").toString(),
+                                          cookie.value("domain").toString(),
+                                          cookie.value("path").toString()}
+                                  .join(u'\n'),
+                              again);
+                lastingNow.append(again);
             }
-            if (kept.isEmpty())
-                return;
-            m_kept = kept;
-            restore(browser);
+            if (!lastingNow.isEmpty())
+                browser->send(QStringLiteral("Storage.setCookies"),
+                              {{QStringLiteral("cookies"), lastingNow}});
         });
 }
 
 void SessionCookies::restore(DevToolsConnection *browser) const
 {
-    if (!m_kept.isEmpty())
-        browser->send(QStringLiteral("Storage.setCookies"), {{QStringLiteral("cookies"), m_kept}});
+    if (m_kept.isEmpty())
+        return;
+    QJsonArray cookies;
+    for (const QJsonObject &cookie : m_kept)
+        cookies.append(cookie);
+    browser->send(QStringLiteral("Storage.setCookies"), {{QStringLiteral("cookies"), cookies}});
 }

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QJsonArray>
+#include <QHash>
+#include <QJsonObject>
 
 #include <chrono>
 
@@ -20,9 +21,11 @@ public:
 
     // After an opening: the session cookies the browser has now are made to last.
     void keep(DevToolsConnection *browser);
-    // In a browser just started: the cookies made to last last time.
+    // In a browser just started: every cookie made to last so far.
     void restore(DevToolsConnection *browser) const;
 
 private:
-    QJsonArray m_kept;
+    // By name, domain and path, as the browser tells cookies apart: one made
+    // to last once is no session cookie the next time, and stays here.
+    QHash<QString, QJsonObject> m_kept;
 };

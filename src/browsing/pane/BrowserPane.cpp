@@ -91,7 +91,7 @@ BrowserPane::BrowserPane(QWidget *parent) : QWebEngineView(parent)
     connect(input, &InputWatch::keyPressed, this, &BrowserPane::personTyped);
     // What the page has shown so far stays in view.
     connect(&m_opening, &OpeningLoad::overrun, this, [this] { stop(); });
-    connect(&m_opening, &OpeningLoad::ended, this, &BrowserPane::onLoadEnded);
+    connect(&m_opening, &OpeningLoad::ended, this, &BrowserPane::loadEnded);
     // A load's end is taken from this report rather than from loadFinished,
     // which comes before it and without the reason of a failure. A failed
     // load is reported as an error page; the failure stays the outcome.
@@ -312,12 +312,6 @@ void BrowserPane::contextMenuEvent(QContextMenuEvent *event)
         menu->removeAction(pageAction(unwanted));
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->popup(event->globalPos());
-}
-
-void BrowserPane::onLoadEnded(const LoadOutcome &outcome)
-{
-    m_lastOutcome = outcome;
-    emit loadEnded(outcome);
 }
 
 void BrowserPane::onUrlChanged(const QUrl &shown)

@@ -50,9 +50,6 @@ public:
     // opening its renderer must still answer; zero for no limit.
     void setLoadTimeLimit(std::chrono::milliseconds limit) { m_opening.setLimit(limit); }
 
-    // How the load that ended last ended.
-    const LoadOutcome &lastOutcome() const { return m_lastOutcome; }
-
     // Sound is off unless switched on.
     void setSoundOn(bool on);
     void setRendererMemoryLimit(qint64 bytes) { m_rendererMemoryLimit = bytes; }
@@ -79,7 +76,6 @@ private:
     void onNavigationRequested(QWebEngineNavigationRequest &request);
     void onAuthenticationRequired(const QUrl &address, QAuthenticator *authenticator);
     void onUrlChanged(const QUrl &shown);
-    void onLoadEnded(const LoadOutcome &outcome);
 
     OpeningLoad m_opening;
     RendererCheck m_rendererCheck;
@@ -95,5 +91,4 @@ private:
     enum class Document { None, Awaited, Created, Loaded } m_document = Document::None;
     QUrl m_documentAddress;           // of the opening's document, once created
     QElapsedTimer m_sincePersonInput; // a click or a key in the page
-    LoadOutcome m_lastOutcome;
 };

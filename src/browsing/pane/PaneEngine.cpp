@@ -33,5 +33,11 @@ void PaneEngine::setRendererMemoryLimit(qint64 bytes)
 
 void PaneEngine::lookAtPage(const QString &script, std::function<void(const QVariant &)> answer)
 {
-    m_pane->page()->runJavaScript(script, QWebEngineScript::ApplicationWorld, std::move(answer));
+    // A page that goes answers with nothing, from its destructor, to an
+    // engine that may be going too: no answer, as promised.
+    m_pane->page()->runJavaScript(script, QWebEngineScript::ApplicationWorld,
+                                  [answer = std::move(answer)](const QVariant &value) {
+                                      if (value.isValid())
+                                          answer(value);
+                                  });
 }

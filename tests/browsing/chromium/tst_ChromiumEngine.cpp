@@ -191,7 +191,7 @@ void TestChromiumEngine::rendererThatDoesNotAnswerIsEnded()
 void TestChromiumEngine::onlyAPersonsKeysAreTold()
 {
     QSignalSpy typed(m_engine.get(), &PageEngine::personTyped);
-    open(QStringLiteral("/typing/") + ChromiumEngine::keyBinding, 1);
+    open(QStringLiteral("/typing/") + ChromiumSession::keyBinding, 1);
     // Ten rounds of the page's own keys.
     QTRY_VERIFY(m_server.requestedPaths().count("/page/round") >= 10);
     QCOMPARE(typed.count(), 0);

@@ -18,11 +18,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-QString str(const QJsonObject &object, const char *key)
-{
-    return object.value(QLatin1String(key)).toString();
-}
-
 // The browser, played by the test at the other end of the connection: it
 // answers each command as a browser with one page would, or not at all where
 // told, and keeps every command it was sent.
@@ -55,12 +50,13 @@ public:
                 {QStringLiteral("targetId"), QStringLiteral("T%1").arg(++m_targets)}};
         });
         answers.insert(QStringLiteral("Target.attachToTarget"), [](const QJsonObject &command) {
-            return QJsonObject{{QStringLiteral("sessionId"),
-                                u'S' + str(command.value("params").toObject(), "targetId")}};
+            return QJsonObject{
+                {QStringLiteral("sessionId"),
+                 u'S' + stringField(command.value("params").toObject(), "targetId")}};
         });
         answers.insert(QStringLiteral("Page.navigate"), [this](const QJsonObject &command) {
             return QJsonObject{
-                {QStringLiteral("frameId"), str(command, "sessionId").mid(1)},
+                {QStringLiteral("frameId"), stringField(command, "sessionId").mid(1)},
                 {QStringLiteral("loaderId"), QStringLiteral("L%1").arg(++navigations)}};
         });
     }
@@ -107,7 +103,7 @@ public:
     {
         QList<QJsonObject> found;
         for (const QJsonObject &command : commands)
-            if (str(command, "method") == method)
+            if (stringField(command, "method") == method)
                 found << command;
         return found;
     }
@@ -128,7 +124,7 @@ private:
             const QJsonObject command = QJsonDocument::fromJson(m_received.left(end)).object();
             m_received.remove(0, end + 1);
             commands << command;
-            const Answer answer = answers.value(str(command, "method"));
+            const Answer answer = answers.value(stringField(command, "method"));
             const std::optional<QJsonObject> result = answer ? answer(command) : QJsonObject();
             if (result && m_peer >= 0)
                 write({{QStringLiteral("id"), command.value("id")},
@@ -187,7 +183,8 @@ void TestChromiumEngineRules::openAndWaitForNavigate(const QString &address, int
     m_engine->openAddress(address);
     QTRY_COMPARE_WITH_TIMEOUT(m_browser->sent(QStringLiteral("Page.navigate")).size(), navigations,
                               2000);
-    QCOMPARE(str(m_browser->sent(QStringLiteral("Page.navigate")).last().value("params").toObject(),
+    QCOMPARE(stringField(
+                 m_browser->sent(QStringLiteral("Page.navigate")).last().value("params").toObject(),
                  "url"),
              address);
 }
@@ -209,7 +206,7 @@ void TestChromiumEngineRules::loadEndsOnItsOwnLoadersLoadEvent()
     // Set up before the first navigation: Fetch is on last.
     const QList<QJsonObject> &commands = m_browser->commands;
     const auto fetch = std::find_if(commands.begin(), commands.end(), [](const QJsonObject &c) {
-        return str(c, "method") == u"Fetch.enable";
+        return stringField(c, "method") == u"Fetch.enable";
     });
     QVERIFY(fetch != commands.end());
     QVERIFY(std::distance(commands.begin(), fetch) <
@@ -284,7 +281,7 @@ void TestChromiumEngineRules::dialogsAreAnswered()
     const QJsonObject answer =
         m_browser->sent(QStringLiteral("Page.handleJavaScriptDialog")).first();
     QCOMPARE(answer.value("params").toObject().value("accept").toBool(), accept);
-    QCOMPARE(str(answer, "sessionId"), QStringLiteral("ST1"));
+    QCOMPARE(stringField(answer, "sessionId"), QStringLiteral("ST1"));
 }
 
 void TestChromiumEngineRules::rendererThatDoesNotAnswerIsCrashedAndThePageGoesOn()
@@ -296,16 +293,17 @@ void TestChromiumEngineRules::rendererThatDoesNotAnswerIsCrashedAndThePageGoesOn
 
     // The renderer's script now loops for ever: the question goes unanswered,
     // and the crash it is asked for ends it.
-    m_browser->answers.insert(QStringLiteral("Runtime.evaluate"),
-                              [](const QJsonObject &command) -> std::optional<QJsonObject> {
-                                  if (str(command.value("params").toObject(), "expression") == u"0")
-                                      return std::nullopt;
-                                  return QJsonObject();
-                              });
+    m_browser->answers.insert(
+        QStringLiteral("Runtime.evaluate"),
+        [](const QJsonObject &command) -> std::optional<QJsonObject> {
+            if (stringField(command.value("params").toObject(), "expression") == u"0")
+                return std::nullopt;
+            return QJsonObject();
+        });
     m_browser->answers.insert(
         QStringLiteral("Page.crash"),
         [this](const QJsonObject &command) -> std::optional<QJsonObject> {
-            const QString session = str(command, "sessionId");
+            const QString session = stringField(command, "sessionId");
             QMetaObject::invokeMethod(
                 m_browser,
                 [this, session] {
@@ -319,14 +317,15 @@ void TestChromiumEngineRules::rendererThatDoesNotAnswerIsCrashedAndThePageGoesOn
     m_engine->openAddress(QStringLiteral("http://127.0.0.1/b"));
     QTRY_VERIFY_WITH_TIMEOUT(!m_browser->sent(QStringLiteral("Page.crash")).isEmpty(), 5000);
     QVERIFY2(clock.elapsed() >= 900, qPrintable(QString::number(clock.elapsed())));
-    QCOMPARE(str(m_browser->sent(QStringLiteral("Page.crash")).first(), "sessionId"),
+    QCOMPARE(stringField(m_browser->sent(QStringLiteral("Page.crash")).first(), "sessionId"),
              QStringLiteral("ST1"));
     // The same page, in its own window, goes on with a fresh renderer: a page
     // made anew would come in an ordinary browser window.
     QTRY_COMPARE_WITH_TIMEOUT(m_browser->sent(QStringLiteral("Page.navigate")).size(), 2, 3000);
     const QJsonObject second = m_browser->sent(QStringLiteral("Page.navigate")).last();
-    QCOMPARE(str(second, "sessionId"), QStringLiteral("ST1"));
-    QCOMPARE(str(second.value("params").toObject(), "url"), QStringLiteral("http://127.0.0.1/b"));
+    QCOMPARE(stringField(second, "sessionId"), QStringLiteral("ST1"));
+    QCOMPARE(stringField(second.value("params").toObject(), "url"),
+             QStringLiteral("http://127.0.0.1/b"));
     QVERIFY(m_browser->sent(QStringLiteral("Target.createTarget")).isEmpty());
     QVERIFY(m_browser->sent(QStringLiteral("Target.closeTarget")).isEmpty());
     loadEvent(QStringLiteral("ST1"), QStringLiteral("T1"), QStringLiteral("L2"));
@@ -345,7 +344,7 @@ void TestChromiumEngineRules::crashedRendererFailsItsOpeningAndTheNextGoesToTheS
     // No question to a renderer that is gone: the page is navigated at once.
     const qsizetype questions = m_browser->sent(QStringLiteral("Runtime.evaluate")).size();
     openAndWaitForNavigate(QStringLiteral("http://127.0.0.1/b"), 2);
-    QCOMPARE(str(m_browser->sent(QStringLiteral("Page.navigate")).last(), "sessionId"),
+    QCOMPARE(stringField(m_browser->sent(QStringLiteral("Page.navigate")).last(), "sessionId"),
              QStringLiteral("ST1"));
     QCOMPARE(m_browser->sent(QStringLiteral("Runtime.evaluate")).size(), questions);
     QVERIFY(m_browser->sent(QStringLiteral("Target.createTarget")).isEmpty());

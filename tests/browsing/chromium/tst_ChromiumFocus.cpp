@@ -8,8 +8,6 @@
 #include <QStandardPaths>
 #include <QTest>
 
-#include <csignal>
-
 // Chromium's window on an X display with a window manager, while another
 // program is in front: it takes the keyboard focus only when a person asks
 // for the window.

@@ -126,10 +126,10 @@ void ChromiumEngine::openAddress(const QString &text, Opener opener)
 
 void ChromiumEngine::showWindow()
 {
-    if (!m_browser->running()) {
-        startBrowser();
-        return;
-    }
+    if (!m_browser->running())
+        startBrowser(); // its window comes once it has started
+    // A person asked for the window: it keeps the focus.
+    m_focusReturn.cancel();
     if (!m_page)
         return;
     const QJsonObject target{{QStringLiteral("targetId"), m_page->targetId()}};
@@ -156,6 +156,8 @@ void ChromiumEngine::startBrowser()
         onGone(QStringLiteral("Chromium did not start"));
         return;
     }
+    if (!m_settings.headless)
+        m_focusReturn.expectWindowOf(m_browser->processId());
     connect(m_connection, &DevToolsConnection::event, this,
             [this](const QString &method, const QJsonObject &params) {
                 onBrowserEvent(method, params);
@@ -208,6 +210,8 @@ void ChromiumEngine::makeTarget()
 {
     m_firstPageWait.stop();
     m_findingTarget = true;
+    if (!m_settings.headless)
+        m_focusReturn.expectWindowOf(m_browser->processId());
     // In a window of its own, as the app window it stands for.
     m_connection->send(
         QStringLiteral("Target.createTarget"),

@@ -4,6 +4,7 @@
 #include "browsing/PageEngine.h"
 #include "browsing/chromium/ChromiumProcess.h"
 #include "browsing/chromium/ChromiumSession.h"
+#include "browsing/chromium/FocusReturn.h"
 #include "browsing/chromium/SessionCookies.h"
 
 #include <QJsonObject>
@@ -121,4 +122,5 @@ private:
     pid_t m_oversizedRenderer = 0; // the last one ended for its size
     QSet<pid_t> m_notOurRenderers;
     SessionCookies m_sessionCookies;
+    FocusReturn m_focusReturn;
 };

@@ -1,12 +1,16 @@
 #include "browsing/chromium/ChromiumEngine.h"
+#include "platform/ProcessTree.h"
 #include "support/LocalHttpServer.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QLineEdit>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTest>
+
+#include <csignal>
 
 // Chromium's window on an X display with a window manager, while another
 // program is in front: it takes the keyboard focus only when a person asks
@@ -20,6 +24,8 @@ private slots:
     void cleanup();
     void focusStaysWithTheProgramInFront_data();
     void focusStaysWithTheProgramInFront();
+    void browserThatStartsLeavesTheFocus_data();
+    void browserThatStartsLeavesTheFocus();
     void showingTheWindowTakesTheFocus();
 
 private:
@@ -27,6 +33,9 @@ private:
     // a while for the window manager to act on what the browser asked of it.
     void open(const QString &path, int events);
     bool inFront() const { return QApplication::activeWindow() == m_inFront.get(); }
+    void makeEngine();
+    // Kills the browser, as a crash or a person's `kill` would end it.
+    void killBrowser();
 
     QProcess m_windowManager;
     LocalHttpServer m_server;
@@ -57,16 +66,37 @@ void TestChromiumFocus::init()
     m_inFront->show();
     m_inFront->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(m_inFront.get()));
+    makeEngine();
+    open("/page/first", 1);
+    // What each test looks at starts with the program in front.
+    m_inFront->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_inFront.get()));
+}
+
+void TestChromiumFocus::makeEngine()
+{
+    m_loaded.reset();
+    m_engine.reset();
     ChromiumProcess::Settings settings;
     settings.profileFolder =
         QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + "/chromium";
     m_engine = std::make_unique<ChromiumEngine>(settings);
     m_loaded = std::make_unique<QSignalSpy>(m_engine.get(), &PageEngine::loadEnded);
-    // The browser starts, and its new window is given the focus: the
-    // program in front is a person's choice again from here on.
-    open("/page/first", 1);
-    m_inFront->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(m_inFront.get()));
+}
+
+void TestChromiumFocus::killBrowser()
+{
+    QList<pid_t> browsers;
+    for (const pid_t pid : ProcessTree().pids()) {
+        QFile commandLine(QStringLiteral("/proc/%1/cmdline").arg(pid));
+        const QByteArray arguments =
+            commandLine.open(QIODevice::ReadOnly) ? commandLine.readAll() : QByteArray();
+        if (arguments.contains("--user-data-dir=") && !arguments.contains("--type="))
+            browsers << pid;
+    }
+    QCOMPARE(browsers.size(), 1);
+    ::kill(browsers.first(), SIGKILL);
+    QTest::qWait(1000); // for the engine to hear of it
 }
 
 void TestChromiumFocus::cleanup()
@@ -102,6 +132,26 @@ void TestChromiumFocus::focusStaysWithTheProgramInFront()
     m_engine->setLoadTimeLimit(std::chrono::seconds(3));
     open(path, 2);
     open("/page/after", 3); // a renderer that spins is renewed here
+    QVERIFY2(inFront(), "the browser took the focus");
+}
+
+void TestChromiumFocus::browserThatStartsLeavesTheFocus_data()
+{
+    QTest::addColumn<bool>("afterACrash");
+    QTest::newRow("with the program") << false;
+    QTest::newRow("again after it ended") << true;
+}
+
+void TestChromiumFocus::browserThatStartsLeavesTheFocus()
+{
+    QFETCH(bool, afterACrash);
+    if (afterACrash) {
+        killBrowser();
+        open("/page/after", 2);
+    } else {
+        makeEngine();
+        open("/page/after", 1);
+    }
     QVERIFY2(inFront(), "the browser took the focus");
 }
 

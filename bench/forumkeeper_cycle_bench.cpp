@@ -45,6 +45,11 @@ const QStringList docsPages = {
     "/file/library/unittest.html",
 };
 
+// A page that stays busy while the cycle waits on it: an animated
+// advertisement, or a script whose timer keeps its renderer half busy.
+const QStringList animatedPages = {"/animated/one"};
+const QStringList halfBusyPages = {"/half-busy/one"};
+
 struct Figures
 {
     QList<qint64> passPssKiB; // the tree at the end of each pass
@@ -150,13 +155,14 @@ Figures runTool(QApplication &app, LocalHttpServer &server, const QStringList &e
     const ProcessTree tool;
     const pid_t self = getpid();
     qint64 loadedNs = -1;
-    double ownCpuAtLoad = 0;
-    double waitedSeconds = 0, ownCpuWaiting = 0;
+    double ownCpuAtLoad = 0, treeCpuAtLoad = 0;
+    double waitedSeconds = 0, ownCpuWaiting = 0, treeCpuWaiting = 0;
     QList<double> intervalDifferences, loopDifferences;
     const double pauseMs = 1000.0 * pauseSeconds;
 
     QObject::connect(&window.engine(), &PageEngine::loadEnded, &app, [&] {
         ownCpuAtLoad = ProcessTree::cpuSeconds(self);
+        treeCpuAtLoad = tool.cpuSeconds();
         loadedNs = clock.nsecsElapsed();
     });
     const auto timing =
@@ -169,6 +175,7 @@ Figures runTool(QApplication &app, LocalHttpServer &server, const QStringList &e
                 << waitedMs - pauseMs;
             waitedSeconds += waitedMs / 1000;
             ownCpuWaiting += ProcessTree::cpuSeconds(self) - ownCpuAtLoad;
+            treeCpuWaiting += tool.cpuSeconds() - treeCpuAtLoad;
             loadedNs = -1;
         });
     // Connected after the wait's own figures, which its sampling must not enter.
@@ -196,7 +203,8 @@ Figures runTool(QApplication &app, LocalHttpServer &server, const QStringList &e
     std::printf("start-up to the window shown: %.0f ms\n", startUpMs);
     printSpread("list interval", intervalDifferences);
     printSpread("loop time", loopDifferences);
-    std::printf("cpu while waiting: tool process %.2f %%\n", 100 * ownCpuWaiting / waitedSeconds);
+    std::printf("cpu while waiting: tool process %.2f %%, tree %.2f %% (of one core)\n",
+                100 * ownCpuWaiting / waitedSeconds, 100 * treeCpuWaiting / waitedSeconds);
     std::printf("cpu with the cycle stopped: tool process %.2f %%\n",
                 100 * idleCpu / (idleMs / 1000.0));
     printFigures("tool", toolFigures);
@@ -226,8 +234,9 @@ int main(int argc, char *argv[])
     options.addOption({"seconds", "How long to run the cycle.", "s", "180"});
     options.addOption({"pause", "Loop time and list interval, in seconds.", "s", "1"});
     options.addOption({"pages",
-                       "small (five small pages) or docs (ten real pages from "
-                       "python3-doc).",
+                       "small (five small pages), docs (ten real pages from "
+                       "python3-doc), animated (a page drawing at every frame) or half-busy "
+                       "(a page whose timer keeps it half busy).",
                        "set", "small"});
     options.addOption({"x11", "Run on Xvfb with openbox instead of the offscreen platform."});
     options.addOption({"engine-chromium",
@@ -241,8 +250,12 @@ int main(int argc, char *argv[])
     options.process(app);
     const qint64 runMs = options.value("seconds").toLongLong() * 1000;
     const int pauseSeconds = options.value("pause").toInt();
-    const bool docs = options.value("pages") == u"docs";
-    const QStringList entryPaths = docs ? docsPages : smallPages;
+    const QString pageSet = options.value("pages");
+    const bool docs = pageSet == u"docs";
+    const QStringList entryPaths = docs                      ? docsPages
+                                   : pageSet == u"animated"  ? animatedPages
+                                   : pageSet == u"half-busy" ? halfBusyPages
+                                                             : smallPages;
     if (docs && !QFileInfo::exists(docsRoot)) {
         std::fprintf(stderr, "no real pages: apt-get install python3-doc\n");
         return 1;
@@ -251,7 +264,7 @@ int main(int argc, char *argv[])
     LocalHttpServer server;
     server.setFileRoot(docsRoot);
     std::printf("cycle benchmark: %lld %s pages, pauses %d s, %lld s, on %s\n",
-                qlonglong(entryPaths.size()), docs ? "real" : "small", pauseSeconds, runMs / 1000,
+                qlonglong(entryPaths.size()), qPrintable(pageSet), pauseSeconds, runMs / 1000,
                 display ? qPrintable("Xvfb " + display->name()) : "offscreen");
     // Chromium first: the embedded engine's helpers, once started, stay for
     // the rest of the run and would count in its tree.

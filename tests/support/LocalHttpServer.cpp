@@ -394,6 +394,28 @@ const Route routes[] = {
      "/busy/<ms>/<name>: a page whose script keeps its renderer busy for <ms> once loaded, in "
      "stretches of 200 ms; then its title turns \"done\"",
      busy},
+    {"animated",
+     "/animated/<name>: a page that draws on a canvas at every frame, as an animated "
+     "advertisement does",
+     [](const Asked &a) -> Answer {
+         return ok(page(a.arg(0), "<canvas id=\"ad\" width=\"300\" height=\"250\"></canvas><script>"
+                                  "const c = document.getElementById('ad').getContext('2d');"
+                                  "function draw(t) {"
+                                  " for (let i = 0; i < 40; ++i) {"
+                                  "  c.fillStyle = `hsl(${(t / 10 + i * 9) % 360}, 80%, 50%)`;"
+                                  "  c.fillRect((t / 5 + i * 23) % 300, i * 6, 40, 40);"
+                                  " }"
+                                  " requestAnimationFrame(draw);"
+                                  "}"
+                                  "requestAnimationFrame(draw);</script>"));
+     }},
+    {"half-busy", "/half-busy/<name>: a page whose timer keeps its renderer busy half the time",
+     [](const Asked &a) -> Answer {
+         return ok(page(a.arg(0), "<script>setInterval(() => {"
+                                  " const end = performance.now() + 50;"
+                                  " while (performance.now() < end) {}"
+                                  "}, 100);</script>"));
+     }},
     {"spin",
      "/spin/<when>/<name>: a page whose script loops for ever while \"loading\" or once "
      "\"loaded\"",

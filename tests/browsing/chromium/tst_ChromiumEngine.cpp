@@ -1,6 +1,7 @@
 #include "browsing/chromium/ChromiumEngine.h"
 #include "platform/Failure.h"
 #include "platform/ProcessTree.h"
+#include "support/ChromiumProcesses.h"
 #include "support/LocalHttpServer.h"
 #include "support/ProcessEnded.h"
 
@@ -15,23 +16,6 @@
 using namespace std::chrono_literals;
 
 namespace {
-
-// Our processes' descendants whose command line holds `argument`, or, for an
-// empty one, Chromium's browser process itself.
-QList<qint64> chromiumProcesses(const QByteArray &argument)
-{
-    QList<qint64> found;
-    for (const pid_t pid : ProcessTree().pids().mid(1)) {
-        QFile commandLine(QStringLiteral("/proc/%1/cmdline").arg(pid));
-        if (!commandLine.open(QIODevice::ReadOnly))
-            continue;
-        const QByteArray line = commandLine.readAll();
-        const bool browser = line.contains("--remote-debugging-pipe");
-        if (argument.isEmpty() ? browser : line.contains(argument))
-            found << pid;
-    }
-    return found;
-}
 
 // Presses a key in the page as a person at the keyboard does: the browser
 // takes it for trusted input. Asks the browser for its pages.

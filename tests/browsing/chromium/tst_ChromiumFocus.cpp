@@ -1,9 +1,8 @@
 #include "browsing/chromium/ChromiumEngine.h"
-#include "platform/ProcessTree.h"
+#include "support/ChromiumProcesses.h"
 #include "support/LocalHttpServer.h"
 
 #include <QApplication>
-#include <QFile>
 #include <QLineEdit>
 #include <QProcess>
 #include <QSignalSpy>
@@ -86,16 +85,9 @@ void TestChromiumFocus::makeEngine()
 
 void TestChromiumFocus::killBrowser()
 {
-    QList<pid_t> browsers;
-    for (const pid_t pid : ProcessTree().pids()) {
-        QFile commandLine(QStringLiteral("/proc/%1/cmdline").arg(pid));
-        const QByteArray arguments =
-            commandLine.open(QIODevice::ReadOnly) ? commandLine.readAll() : QByteArray();
-        if (arguments.contains("--user-data-dir=") && !arguments.contains("--type="))
-            browsers << pid;
-    }
+    const QList<qint64> browsers = chromiumProcesses();
     QCOMPARE(browsers.size(), 1);
-    ::kill(browsers.first(), SIGKILL);
+    ::kill(pid_t(browsers.first()), SIGKILL);
     QTest::qWait(1000); // for the engine to hear of it
 }
 

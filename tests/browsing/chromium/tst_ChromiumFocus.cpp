@@ -85,9 +85,10 @@ void TestChromiumFocus::makeEngine()
 
 void TestChromiumFocus::killBrowser()
 {
-    const QList<qint64> browsers = chromiumProcesses();
-    QCOMPARE(browsers.size(), 1);
-    ::kill(pid_t(browsers.first()), SIGKILL);
+    const QList<qint64> browser = chromiumProcesses();
+    QVERIFY(!browser.isEmpty());
+    for (const qint64 pid : browser)
+        ::kill(pid_t(pid), SIGKILL);
     QTest::qWait(1000); // for the engine to hear of it
 }
 

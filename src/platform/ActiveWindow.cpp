@@ -35,15 +35,27 @@ xcb_atom_t atom(xcb_connection_t *connection, const char *name)
     return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
 }
 
+// Asked of the server once: the program keeps one display connection for its
+// whole run, and the focus watch reads these many times a second.
+xcb_atom_t activeWindowAtom(xcb_connection_t *connection)
+{
+    static const xcb_atom_t name = atom(connection, "_NET_ACTIVE_WINDOW");
+    return name;
+}
+
+xcb_atom_t processAtom(xcb_connection_t *connection)
+{
+    static const xcb_atom_t name = atom(connection, "_NET_WM_PID");
+    return name;
+}
+
 // The first 32-bit value of a property, 0 where the window has none.
-quint32 cardinalOf(xcb_connection_t *connection, xcb_window_t window, const char *property,
+quint32 cardinalOf(xcb_connection_t *connection, xcb_window_t window, xcb_atom_t property,
                    xcb_atom_t type)
 {
     const std::unique_ptr<xcb_get_property_reply_t, decltype(&free)> reply(
         xcb_get_property_reply(
-            connection,
-            xcb_get_property(connection, false, window, atom(connection, property), type, 0, 1),
-            nullptr),
+            connection, xcb_get_property(connection, false, window, property, type, 0, 1), nullptr),
         &free);
     if (!reply || reply->format != 32 || xcb_get_property_value_length(reply.get()) < 4)
         return 0;
@@ -57,7 +69,8 @@ Id current()
     xcb_connection_t *connection = x11();
     if (!connection)
         return 0;
-    return cardinalOf(connection, rootOf(connection), "_NET_ACTIVE_WINDOW", XCB_ATOM_WINDOW);
+    return cardinalOf(connection, rootOf(connection), activeWindowAtom(connection),
+                      XCB_ATOM_WINDOW);
 }
 
 qint64 processOf(Id window)
@@ -65,7 +78,7 @@ qint64 processOf(Id window)
     xcb_connection_t *connection = x11();
     if (!connection || !window)
         return 0;
-    return cardinalOf(connection, window, "_NET_WM_PID", XCB_ATOM_CARDINAL);
+    return cardinalOf(connection, window, processAtom(connection), XCB_ATOM_CARDINAL);
 }
 
 void activate(Id window)
@@ -77,7 +90,7 @@ void activate(Id window)
     message.response_type = XCB_CLIENT_MESSAGE;
     message.format = 32;
     message.window = window;
-    message.type = atom(connection, "_NET_ACTIVE_WINDOW");
+    message.type = activeWindowAtom(connection);
     message.data.data32[0] = 2; // from a pager: the window manager's own rules let it through
     message.data.data32[1] = XCB_CURRENT_TIME;
     xcb_send_event(connection, false, rootOf(connection),

@@ -156,8 +156,7 @@ void ChromiumEngine::startBrowser()
         onGone(QStringLiteral("Chromium did not start"));
         return;
     }
-    if (!m_settings.headless)
-        m_focusReturn.expectWindowOf(m_browser->processId());
+    watchForItsWindow();
     connect(m_connection, &DevToolsConnection::event, this,
             [this](const QString &method, const QJsonObject &params) {
                 onBrowserEvent(method, params);
@@ -170,6 +169,12 @@ void ChromiumEngine::startBrowser()
     m_firstPageWait.start();
     m_connection->send(QStringLiteral("Target.setDiscoverTargets"),
                        {{QStringLiteral("discover"), true}});
+}
+
+void ChromiumEngine::watchForItsWindow()
+{
+    if (!m_settings.headless)
+        m_focusReturn.expectWindowOf(m_browser->processId());
 }
 
 void ChromiumEngine::setUpBrowser()
@@ -210,8 +215,7 @@ void ChromiumEngine::makeTarget()
 {
     m_firstPageWait.stop();
     m_findingTarget = true;
-    if (!m_settings.headless)
-        m_focusReturn.expectWindowOf(m_browser->processId());
+    watchForItsWindow();
     // In a window of its own, as the app window it stands for.
     m_connection->send(
         QStringLiteral("Target.createTarget"),

@@ -73,6 +73,8 @@ private:
     void holdProfile();
     void watchTheRenderer();
     void startBrowser();
+    // Gives the focus back if the browser's new window takes it.
+    void watchForItsWindow();
     void setUpBrowser();
     void onBrowserEvent(const QString &method, const QJsonObject &params);
     void makeTarget();

@@ -27,7 +27,7 @@ void FocusReturn::expectWindowOf(qint64 pid)
         m_watch.stop();
         return;
     }
-    m_checksLeft = int(watchTime / checkInterval);
+    m_watchEnds.setRemainingTime(watchTime);
     m_watch.start();
 }
 
@@ -35,7 +35,7 @@ void FocusReturn::check()
 {
     const ActiveWindow::Id now = ActiveWindow::current();
     if (now == m_before) {
-        if (--m_checksLeft <= 0)
+        if (m_watchEnds.hasExpired())
             m_watch.stop();
         return;
     }

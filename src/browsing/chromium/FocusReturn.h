@@ -2,6 +2,7 @@
 
 #include "platform/ActiveWindow.h"
 
+#include <QDeadlineTimer>
 #include <QObject>
 #include <QTimer>
 
@@ -25,7 +26,7 @@ private:
     void check();
 
     QTimer m_watch;
-    int m_checksLeft = 0;
+    QDeadlineTimer m_watchEnds;
     ActiveWindow::Id m_before = 0;
     qint64 m_pid = 0;
 };

@@ -26,6 +26,8 @@ private slots:
     void popupWithoutAClickIsDropped();
     void noLimitWaits();
     void requestThatStartsNoLoadStillEnds();
+    void pageLeftLetsItsConnectionsGo();
+    void pageReplacedWhileLoadingEndsItsOpening();
 
 private:
     // Opens `path` and waits for the end of its load, the `events`th so far.
@@ -107,6 +109,24 @@ void TestPageEngineContract::requestThatStartsNoLoadStillEnds()
     QTRY_COMPARE_WITH_TIMEOUT(m_loaded->count(), 2, 10000);
     QTest::qWait(1500);
     QCOMPARE(m_loaded->count(), 2);
+}
+
+void TestPageEngineContract::pageLeftLetsItsConnectionsGo()
+{
+    open("/stream/left", 1);
+    QTRY_COMPARE_WITH_TIMEOUT(m_server.openStreams(), 1, 10000);
+    open("/page/next", 2);
+    // No cache of pages left, nor a spare page, keeps it reading.
+    QTRY_COMPARE_WITH_TIMEOUT(m_server.openStreams(), 0, 5000);
+}
+
+void TestPageEngineContract::pageReplacedWhileLoadingEndsItsOpening()
+{
+    // The page it opened never loads: what took its place ends the opening.
+    m_engine->setLoadTimeLimit(60s);
+    open("/moves-on/entry", 1);
+    QVERIFY(m_server.requestedPaths().contains("/page/entry-instead"));
+    open("/page/next", 2);
 }
 
 int main(int argc, char *argv[])

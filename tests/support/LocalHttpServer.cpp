@@ -68,6 +68,7 @@ struct Asked
     QString fileRoot;
     QMultiHash<QByteArray, QPointer<QTcpSocket>> *heldUntilAsked;
     LocalHttpServer::ForumSession *forumSession;
+    int *openStreams;
 
     QByteArray arg(int i) const { return parts.value(i + 2); }
 };
@@ -224,6 +225,22 @@ Answer trickle(const Asked &asked)
     return std::nullopt;
 }
 
+// Counted as open until the browser lets the connection go.
+Answer streamBody(const Asked &asked)
+{
+    QTcpSocket *socket = asked.socket;
+    socket->write("HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nCache-Control: no-store\r\n"
+                  "Content-Length: 1000000000\r\n\r\n");
+    int *open = asked.openStreams;
+    ++*open;
+    QObject::connect(socket, &QTcpSocket::disconnected, socket, [open] { --*open; });
+    auto *flow = new QTimer(socket);
+    QObject::connect(flow, &QTimer::timeout, socket,
+                     [socket] { socket->write(QByteArray(1024, 'x')); });
+    flow->start(100);
+    return std::nullopt;
+}
+
 Answer cutShort(const Asked &asked)
 {
     asked.socket->write("HTTP/1.1 200 OK\r\nContent-Length: 1000\r\n\r\n<html><body>cut");
@@ -357,6 +374,22 @@ const Route routes[] = {
      }},
     {"hang", "/hang/<name>: a connection that is taken and never answered",
      [](const Asked &) -> Answer { return std::nullopt; }},
+    {"stream",
+     "/stream/<name>: a page whose script reads /stream-body/<name>, which never ends, as it comes",
+     [](const Asked &a) -> Answer {
+         return ok(page(a.arg(0), "<script>fetch('/stream-body/" + a.arg(0) +
+                                      "').then(r => { const reader = r.body.getReader();"
+                                      " const next = () => reader.read().then(c => c.done || "
+                                      "next()); next(); });</script>"));
+     }},
+    {"stream-body", "/stream-body/<name>: a kilobyte every 100 ms, for ever", streamBody},
+    {"moves-on",
+     "/moves-on/<name>: a page that, still loading (an image hangs), goes to /page/<name>-instead",
+     [](const Asked &a) -> Answer {
+         return ok(page(a.arg(0), "<img src=\"/hang/" + a.arg(0) +
+                                      "\"><script>setTimeout(() => location = '/page/" + a.arg(0) +
+                                      "-instead', 300);</script>"));
+     }},
     {"trickle", "/trickle/<name>: a page that arrives a byte every half second, for ever", trickle},
     {"hung", "/hung/<kind>/<name>: a page whose image, script, style or frame hangs", hungElement},
     {"link", "/link/<name>: a page that is one big target=_blank link to /page/<name>-clicked",
@@ -560,8 +593,15 @@ void LocalHttpServer::answer(QTcpSocket *socket, const QByteArray &request,
     }
     m_heldUntilAsked.remove(path);
 
-    Asked asked{socket, path,       path.split('/'),   lowerCaseHead,
-                {},     m_fileRoot, &m_heldUntilAsked, &m_forumSession};
+    Asked asked{socket,
+                path,
+                path.split('/'),
+                lowerCaseHead,
+                {},
+                m_fileRoot,
+                &m_heldUntilAsked,
+                &m_forumSession,
+                &m_openStreams};
     // The script that walks the chain on, for a page asked for as part of one.
     if (query.startsWith("chain=") && !m_chain.isEmpty()) {
         const int next = (query.mid(6).toInt() + 1) % int(m_chain.size());

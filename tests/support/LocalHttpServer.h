@@ -55,6 +55,8 @@ public:
     void setFileRoot(const QString &directory) { m_fileRoot = directory; }
     // As a forum that logs every device out: the session cookie is no longer good.
     void endForumSessions() { m_forumSession.token.clear(); }
+    // Connections of /stream-body/ that the browser still holds.
+    int openStreams() const { return m_openStreams; }
     void setChain(const QStringList &paths, int pauseMs)
     {
         m_chain = paths;
@@ -87,4 +89,5 @@ private:
     int m_chainPauseMs = 0;
     QMultiHash<QByteArray, QPointer<QTcpSocket>> m_heldUntilAsked;
     ForumSession m_forumSession;
+    int m_openStreams = 0;
 };

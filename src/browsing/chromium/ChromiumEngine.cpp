@@ -242,10 +242,9 @@ void ChromiumEngine::useTarget(const QString &targetId)
         navigate();
     });
     connect(m_page, &ChromiumSession::loaded, this, &ChromiumEngine::onLoaded);
-    connect(m_page, &ChromiumSession::committed, this,
-            [this](const QString &loaderId, const QUrl &address) {
-                m_committed = {loaderId, address};
-            });
+    connect(m_page, &ChromiumSession::navigationStarted, this,
+            [this](const QString &loaderId) { m_startedSinceNavigate.insert(loaderId); });
+    connect(m_page, &ChromiumSession::committed, this, &ChromiumEngine::onCommitted);
     connect(m_page, &ChromiumSession::navigationRequested, this,
             &ChromiumEngine::onNavigationRequested);
     connect(m_page, &ChromiumSession::authRequired, this, [this](const QJsonValue &request) {
@@ -351,6 +350,7 @@ void ChromiumEngine::navigate()
         return;
     m_rendererGone = false;
     const QUrl address = std::exchange(m_pendingAddress, QUrl());
+    m_startedSinceNavigate.clear();
     send(QStringLiteral("Page.navigate"),
          {{QStringLiteral("url"), address.toString(QUrl::FullyEncoded)}},
          [this, opening = m_openings](const QJsonObject &result, const QString &error) {
@@ -374,6 +374,18 @@ void ChromiumEngine::onLoaded(const QString &loaderId)
     m_lastLoaded = loaderId;
     if (!m_loaderId.isEmpty() && m_lastLoaded == m_loaderId)
         endLoad();
+}
+
+void ChromiumEngine::onCommitted(const QString &loaderId, const QUrl &address)
+{
+    m_committed = {loaderId, address};
+    // A page started after the one opened took its place before it loaded
+    // (a link clicked, a script that moved on): the one opened never loads,
+    // so the opening goes on to this one's load; ended at once, it would have
+    // its page looked at half made. A late document of the page left started
+    // before, and is no part of the opening.
+    if (!m_loaderId.isEmpty() && m_startedSinceNavigate.contains(loaderId))
+        m_loaderId = loaderId;
 }
 
 void ChromiumEngine::onNavigationRequested(const QUrl &address)

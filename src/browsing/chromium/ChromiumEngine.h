@@ -85,6 +85,7 @@ private:
     void navigate();
     void onNavigated(const QJsonObject &result, const QString &error);
     void onLoaded(const QString &loaderId);
+    void onCommitted(const QString &loaderId, const QUrl &address);
     void onNavigationRequested(const QUrl &address);
     void onRendererCrashed();
     void checkRenderer(bool thenNavigate);
@@ -108,6 +109,9 @@ private:
     QUrl m_pendingAddress; // to be navigated to once the page is ready
     QString m_loaderId;
     QString m_lastLoaded; // the loader of the last main-frame load event
+    // The main frame's documents started since the last navigation we asked
+    // for, its own among them.
+    QSet<QString> m_startedSinceNavigate;
     struct Committed
     {
         QString loaderId;

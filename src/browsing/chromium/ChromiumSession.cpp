@@ -143,6 +143,7 @@ void ChromiumSession::onEvent(const QString &method, const QJsonObject &params,
         {QStringLiteral("Page.frameNavigated"), &ChromiumSession::onFrameNavigated},
         {QStringLiteral("Page.frameRequestedNavigation"),
          &ChromiumSession::onFrameRequestedNavigation},
+        {QStringLiteral("Page.frameStartedNavigating"), &ChromiumSession::onFrameStartedNavigating},
         {QStringLiteral("Page.javascriptDialogOpening"), &ChromiumSession::onDialog},
         {QStringLiteral("Fetch.requestPaused"), &ChromiumSession::onRequestPaused},
         {QStringLiteral("Fetch.authRequired"), &ChromiumSession::onAuthRequired},
@@ -179,6 +180,14 @@ void ChromiumSession::onFrameRequestedNavigation(const QJsonObject &params)
 {
     if (stringField(params, "frameId") == m_targetId)
         emit navigationRequested(QUrl(stringField(params, "url")));
+}
+
+void ChromiumSession::onFrameStartedNavigating(const QJsonObject &params)
+{
+    const QString type = stringField(params, "navigationType");
+    if (stringField(params, "frameId") == m_targetId && type != u"sameDocument" &&
+        type != u"historySameDocument")
+        emit navigationStarted(stringField(params, "loaderId"));
 }
 
 void ChromiumSession::onDialog(const QJsonObject &params)

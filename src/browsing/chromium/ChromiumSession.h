@@ -54,6 +54,8 @@ signals:
     void committed(const QString &loaderId, const QUrl &address);
     // A document of the main frame asks to go to `address`.
     void navigationRequested(const QUrl &address);
+    // The main frame starts to load another document, that of `loaderId`.
+    void navigationStarted(const QString &loaderId);
     // A sign-in challenge; answered with answerAuth().
     void authRequired(const QJsonValue &requestId);
     void personTyped();
@@ -68,6 +70,7 @@ private:
     void onFrameStartedLoading(const QJsonObject &params);
     void onFrameNavigated(const QJsonObject &params);
     void onFrameRequestedNavigation(const QJsonObject &params);
+    void onFrameStartedNavigating(const QJsonObject &params);
     void onDialog(const QJsonObject &params);
     void reportDialog(const QUrl &address, const QString &kind);
     void onRequestPaused(const QJsonObject &params);

@@ -150,6 +150,7 @@ private slots:
     void cleanup();
     void loadEndsOnItsOwnLoadersLoadEvent();
     void pageThatReloadsItselfBeforeItsLoadEventEndsTheOpening();
+    void pageThatTakesTheOpenedOnesPlaceEndsTheOpeningWithItsLoad();
     void dialogsAreAnswered_data();
     void dialogsAreAnswered();
     void rendererThatDoesNotAnswerIsCrashedAndThePageGoesOn();
@@ -250,6 +251,42 @@ void TestChromiumEngineRules::pageThatReloadsItselfBeforeItsLoadEventEndsTheOpen
     QTest::qWait(100);
     QCOMPARE(ended.count(), 0);
     requested(QStringLiteral("T1"), QStringLiteral("http://127.0.0.1/a"));
+    QTRY_COMPARE_WITH_TIMEOUT(ended.count(), 1, 3000);
+    QCOMPARE(m_engine->lastOutcome().kind, LoadOutcome::Kind::Finished);
+}
+
+void TestChromiumEngineRules::pageThatTakesTheOpenedOnesPlaceEndsTheOpeningWithItsLoad()
+{
+    QSignalSpy ended(m_engine.get(), &PageEngine::loadEnded);
+    openAndWaitForNavigate(QStringLiteral("http://127.0.0.1/a"), 1);
+    const auto started = [this](const QString &loader, const QString &type) {
+        m_browser->event(QStringLiteral("Page.frameStartedNavigating"),
+                         {{QStringLiteral("frameId"), "T1"},
+                          {QStringLiteral("loaderId"), loader},
+                          {QStringLiteral("navigationType"), type}},
+                         QStringLiteral("ST1"));
+    };
+    const auto committed = [this](const QString &loader) {
+        m_browser->event(
+            QStringLiteral("Page.frameNavigated"),
+            {{QStringLiteral("frame"), QJsonObject{{QStringLiteral("id"), "T1"},
+                                                   {QStringLiteral("loaderId"), loader},
+                                                   {QStringLiteral("url"), "http://127.0.0.1/b"}}}},
+            QStringLiteral("ST1"));
+    };
+    // A late document of the page left, which started before the opening,
+    // and a move within the page, take nobody's place.
+    committed(QStringLiteral("L0"));
+    started(QStringLiteral("L1"), QStringLiteral("sameDocument"));
+    loadEvent(QStringLiteral("ST1"), QStringLiteral("T1"), QStringLiteral("L0"));
+    QTest::qWait(100);
+    QCOMPARE(ended.count(), 0);
+    // A link clicked before /a loaded: its page loads in place of /a.
+    started(QStringLiteral("L2"), QStringLiteral("differentDocument"));
+    committed(QStringLiteral("L2"));
+    QTest::qWait(100);
+    QCOMPARE(ended.count(), 0);
+    loadEvent(QStringLiteral("ST1"), QStringLiteral("T1"), QStringLiteral("L2"));
     QTRY_COMPARE_WITH_TIMEOUT(ended.count(), 1, 3000);
     QCOMPARE(m_engine->lastOutcome().kind, LoadOutcome::Kind::Finished);
 }

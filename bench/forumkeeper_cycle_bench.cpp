@@ -142,13 +142,21 @@ void printRatios(const char *what, const Figures &one, const Figures &other)
 // the cycle stopped, and gives the figures of its process tree.
 Figures runTool(QApplication &app, LocalHttpServer &server, const QStringList &entryPaths,
                 int pauseSeconds, qint64 runMs, EngineChoice engine, QElapsedTimer startUp,
-                const QString &loginText)
+                const QString &loginText, std::chrono::seconds restAfter)
 {
     CyclingWindow window(server, entryPaths, QString::number(pauseSeconds), engine);
     window.setLoginText(loginText);
+    window.engine().setRestAfter(restAfter);
     if (!QTest::qWaitForWindowExposed(&window))
         return {};
     const double startUpMs = startUp.nsecsElapsed() / 1e6;
+    // The window a person starts the cycle in is the active one, once
+    // Chromium's, started with the engine, has shown.
+    if (engine == EngineChoice::Chromium)
+        QTest::qWait(3000);
+    window.activateWindow();
+    if (!QTest::qWaitForWindowActive(&window))
+        std::printf("the window is not the active one: pages in Chromium may not rest\n");
 
     QElapsedTimer clock;
     clock.start();
@@ -247,7 +255,12 @@ int main(int argc, char *argv[])
                        "The login watch's text: each page's visible text is searched for it "
                        "(otherwise only its password fields are looked at).",
                        "text"});
+    options.addOption({"rest-after",
+                       "Seconds after a load before the page rests while the cycle waits; 0: "
+                       "pages run on.",
+                       "s", QString::number(PageEngine::defaultRestAfter.count())});
     options.process(app);
+    const std::chrono::seconds restAfter(options.value("rest-after").toInt());
     const qint64 runMs = options.value("seconds").toLongLong() * 1000;
     const int pauseSeconds = options.value("pause").toInt();
     const QString pageSet = options.value("pages");
@@ -272,13 +285,13 @@ int main(int argc, char *argv[])
     if (options.isSet("engine-chromium")) {
         chromiumEngineFigures =
             runTool(app, server, entryPaths, pauseSeconds, runMs, EngineChoice::Chromium, startUp,
-                    options.value("login-text"));
+                    options.value("login-text"), restAfter);
         QTest::qWait(2000);
         startUp.start();
     }
     const Figures toolFigures =
         runTool(app, server, entryPaths, pauseSeconds, runMs, EngineChoice::Embedded, startUp,
-                options.value("login-text"));
+                options.value("login-text"), restAfter);
     if (chromiumEngineFigures)
         printRatios("engine chromium / embedded", *chromiumEngineFigures, toolFigures);
     if (!options.isSet("chromium"))

@@ -10,14 +10,17 @@ PageEngine::PageEngine(QObject *parent) : QObject(parent)
     m_lookWait.setInterval(lookTime);
     // A renderer that does not answer must not hold up the cycle.
     connect(&m_lookWait, &QTimer::timeout, this, &PageEngine::tellLoadEnded);
+    m_restWait.setSingleShot(true);
+    connect(&m_restWait, &QTimer::timeout, this, [this] { m_resting = restPage(); });
+    connect(this, &PageEngine::personTyped, this, &PageEngine::personPresent);
 }
 
 void PageEngine::reportLoadEnd(const LoadOutcome &outcome)
 {
-    beginOpening();
+    finishLook();
     m_lastOutcome = outcome;
     if (outcome.kind != LoadOutcome::Kind::Finished) {
-        emit loadEnded(m_lastOutcome);
+        tellLoadEnded();
         return;
     }
     m_lookWait.start();
@@ -34,7 +37,20 @@ void PageEngine::reportLoadEnd(const LoadOutcome &outcome)
                });
 }
 
-void PageEngine::beginOpening()
+void PageEngine::beginOpening(Opener opener)
+{
+    finishLook();
+    m_opener = opener;
+    wake();
+}
+
+void PageEngine::personPresent()
+{
+    m_opener = Opener::Person; // the page is the person's now
+    wake();
+}
+
+void PageEngine::finishLook()
 {
     if (m_lookWait.isActive())
         tellLoadEnded();
@@ -44,5 +60,15 @@ void PageEngine::tellLoadEnded()
 {
     m_lookWait.stop();
     ++m_looks;
+    // Before the news, which may start the next opening at once.
+    if (m_opener == Opener::Program && m_restAfter > std::chrono::milliseconds(0))
+        m_restWait.start(m_restAfter);
     emit loadEnded(m_lastOutcome);
+}
+
+void PageEngine::wake()
+{
+    m_restWait.stop();
+    if (std::exchange(m_resting, false))
+        wakePage();
 }

@@ -47,6 +47,18 @@ public:
     // The text that only a logged-in visitor sees; empty for none.
     void setLoginText(const QString &text) { m_loginText = text; }
 
+    // A page the cycle opened rests this long after its load has ended, when
+    // nobody has been at the window since: its scripts, animations and timers
+    // stop, what it shows stays in view, until the next opening or a person
+    // at the window. Nothing rests for zero. A forum that counts a visitor
+    // as online by requests loses nothing: the next opening asks as before.
+    static constexpr std::chrono::seconds defaultRestAfter{10};
+    void setRestAfter(std::chrono::milliseconds after) { m_restAfter = after; }
+    // A person is at the window: a resting page runs again, and rests again
+    // only after the cycle's next opening.
+    void personPresent();
+    bool resting() const { return m_resting; }
+
     // How the load that ended last ended.
     const LoadOutcome &lastOutcome() const { return m_lastOutcome; }
 
@@ -59,19 +71,31 @@ protected:
     // For the engine: the opening's load has ended. A page that finished
     // loading is looked at first.
     void reportLoadEnd(const LoadOutcome &outcome);
-    // For the engine, as an opening begins: a look still under way is given
-    // up, and the opening before told of without it.
-    void beginOpening();
+    // For the engine, as an opening begins, before it touches the page: a
+    // look still under way is given up, and the opening before told of
+    // without it; a resting page runs again.
+    void beginOpening(Opener opener);
     // Runs `script` in the page's main frame, in a world of the program's
     // own; `answer` gets its value, or is never called.
     virtual void lookAtPage(const QString &script,
                             std::function<void(const QVariant &)> answer) = 0;
+    // Stops the page's scripts, animations and timers, keeping in view what
+    // it shows; false where the engine cannot tell when a person comes, and
+    // the page runs on.
+    virtual bool restPage() = 0;
+    virtual void wakePage() = 0;
 
 private:
+    void finishLook();
     void tellLoadEnded();
+    void wake();
 
     QString m_loginText;
     LoadOutcome m_lastOutcome;
     QTimer m_lookWait;
     quint64 m_looks = 0;
+    Opener m_opener = Opener::Program;
+    std::chrono::milliseconds m_restAfter = defaultRestAfter;
+    QTimer m_restWait;
+    bool m_resting = false;
 };

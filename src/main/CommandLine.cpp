@@ -1,6 +1,7 @@
 #include "main/CommandLine.h"
 
 #include "browsing/LoadDeadline.h"
+#include "browsing/PageEngine.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -90,6 +91,16 @@ std::optional<CommandLine> pauseBox(const QString &name, const QString &value,
     return std::nullopt;
 }
 
+std::optional<CommandLine> duration(const QString &name, const QString &value,
+                                    std::chrono::milliseconds &into)
+{
+    const std::optional<int> given = seconds(value);
+    if (!given)
+        return notSeconds(name, value);
+    into = std::chrono::seconds(*given);
+    return std::nullopt;
+}
+
 const QList<Option> &options()
 {
     static const QList<Option> table{
@@ -108,12 +119,8 @@ const QList<Option> &options()
                         "and go on with the list; 0 waits for ever. Default: %1.")
              .arg(LoadDeadline::defaultLimit.count()),
          QString::number(LoadDeadline::defaultLimit.count()),
-         [](const QString &value, StartOptions &options) -> std::optional<CommandLine> {
-             const std::optional<int> limit = seconds(value);
-             if (!limit)
-                 return notSeconds(QStringLiteral("load-timeout"), value);
-             options.loadTimeLimit = std::chrono::seconds(*limit);
-             return std::nullopt;
+         [](const QString &value, StartOptions &options) {
+             return duration(QStringLiteral("load-timeout"), value, options.loadTimeLimit);
          }},
         {QStringLiteral("loop-time"),
          QStringLiteral("seconds"),
@@ -160,6 +167,18 @@ const QList<Option> &options()
                               .arg(names.join(QStringLiteral(" 或 ")), value),
                           QStringLiteral("--engine takes %1, not '%2'.")
                               .arg(names.join(QStringLiteral(" or ")), value));
+         }},
+        {QStringLiteral("rest-after"), QStringLiteral("seconds"),
+         QStringLiteral("挂论坛等待时，网页载入完这么多秒后、又没有人碰窗口，就暂停网页的脚本和动画"
+                        "（画面不变），下次打开网页或有人碰窗口时继续；0 表示网页一直运行。"),
+         QStringLiteral("While the cycle waits, pause a page's scripts and animations (what it "
+                        "shows stays) this many seconds after it loaded, if nobody has been at "
+                        "the window; the next opening, or a person, lets it run again. 0: pages "
+                        "always run. Default: %1.")
+             .arg(PageEngine::defaultRestAfter.count()),
+         QString::number(PageEngine::defaultRestAfter.count()),
+         [](const QString &value, StartOptions &options) {
+             return duration(QStringLiteral("rest-after"), value, options.restAfter);
          }},
         {QStringLiteral("login-text"),
          QStringLiteral("text"),

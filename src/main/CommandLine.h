@@ -16,6 +16,7 @@ struct StartOptions
     // --loop-time, --list-interval: the pause boxes' text at start, where given.
     std::optional<QString> loopTime;
     std::optional<QString> listInterval;
+    std::chrono::milliseconds restAfter;          // --rest-after
     bool soundOn = false;                         // --sound: pages may play sound
     EngineChoice engine = EngineChoice::Embedded; // --engine
     // --login-text: the text only a logged-in visitor sees, for this run.

@@ -11,6 +11,7 @@
 #include "platform/DesktopNotifier.h"
 #include "platform/IntervalTimer.h"
 #include "platform/widgets/ErrorDisplay.h"
+#include "platform/widgets/InputWatch.h"
 #include "platform/widgets/WrappedTextEdit.h"
 #include "ui_Unit1.h"
 
@@ -67,6 +68,10 @@ TForm1::TForm1(EngineChoice engine, QWidget *parent)
                 [this, status](const QPoint &at) { showStatusMenu(status, at); });
     // Typing into a page holds the cycle; keys in the window's own boxes do not.
     connect(m_engine, &PageEngine::personTyped, this, [this] { m_cycle.userTyped(); });
+    // A person at the window wakes a resting page.
+    auto *input = new InputWatch(this);
+    for (auto pressed : {&InputWatch::keyPressed, &InputWatch::buttonPressed})
+        connect(input, pressed, m_engine, &PageEngine::personPresent);
     ErrorDisplay::setOwner(this);
     Timer1 = new IntervalTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
@@ -115,6 +120,7 @@ void TForm1::applyStartOptions(const StartOptions &options, QIODevice *standardO
     if (options.listInterval)
         ui->Edit3->setText(*options.listInterval);
     m_engine->setSoundOn(options.soundOn);
+    m_engine->setRestAfter(options.restAfter);
     if (options.loginText)
         setLoginText(*options.loginText);
     if (standardOutput)
@@ -303,6 +309,14 @@ bool TForm1::saveWithoutAsking()
     const bool saved = ErrorDisplay::guard([this] { FormClose(); }, reportUnsavedList);
     m_mayAsk = true;
     return saved;
+}
+
+void TForm1::changeEvent(QEvent *event)
+{
+    // Brought back from the taskbar, or chosen: someone looks.
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        m_engine->personPresent();
+    QWidget::changeEvent(event);
 }
 
 void TForm1::closeEvent(QCloseEvent *event)

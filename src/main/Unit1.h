@@ -77,6 +77,7 @@ public slots:
     void Timer1Timer();
 
 protected:
+    void changeEvent(QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
 private:

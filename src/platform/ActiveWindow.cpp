@@ -64,6 +64,11 @@ quint32 cardinalOf(xcb_connection_t *connection, xcb_window_t window, xcb_atom_t
 
 } // namespace
 
+bool known()
+{
+    return x11() && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+}
+
 Id current()
 {
     xcb_connection_t *connection = x11();

@@ -8,6 +8,9 @@ namespace ActiveWindow {
 
 using Id = quint32;
 
+// Whether the active window can be known: on an X11 desktop, not a Wayland
+// one, where other programs' windows need not be X11 windows at all.
+bool known();
 // 0 where no window is active or nothing is known.
 Id current();
 // The process that owns `window`, as the window says (_NET_WM_PID); 0 if unsaid.

@@ -33,6 +33,7 @@ private slots:
     void typingInThePageHoldsTheCycle();
     void failedOpeningShowsAsFailed_data();
     void failedOpeningShowsAsFailed();
+    void personAtTheWindowWakesTheResting();
 
 private:
     // The window, shown, walking `paths` of the server with these pauses.
@@ -220,6 +221,22 @@ void TestCycleEndToEnd::typingInThePageHoldsTheCycle()
         QVERIFY2(statusOf(*form).startsWith(QStringLiteral("正在输入")),
                  qPrintable(statusOf(*form)));
     }
+    window.stop();
+}
+
+void TestCycleEndToEnd::personAtTheWindowWakesTheResting()
+{
+    LocalHttpServer server;
+    CyclingWindow window(server, {"/ticking/x"}, "60");
+    window.engine().setRestAfter(std::chrono::milliseconds(300));
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.start();
+    QTRY_VERIFY_WITH_TIMEOUT(window.engine().resting(), 15000);
+    const qsizetype atRest = server.requestedPaths().count("/tick/x");
+    // A key in the window's own boxes says someone is there.
+    QTest::keyClick(window.driver().addressBox(), Qt::Key_End);
+    QVERIFY(!window.engine().resting());
+    QTRY_VERIFY_WITH_TIMEOUT(server.requestedPaths().count("/tick/x") > atRest + 3, 5000);
     window.stop();
 }
 

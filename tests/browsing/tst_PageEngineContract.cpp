@@ -28,8 +28,20 @@ private slots:
     void requestThatStartsNoLoadStillEnds();
     void pageLeftLetsItsConnectionsGo();
     void pageReplacedWhileLoadingEndsItsOpening();
+    void pageRestsUntilAPersonComes();
+    void nextOpeningWakesARestingPage();
+    void pageAPersonOpenedRunsOn();
 
 private:
+    int ticks() const { return int(m_server.requestedPaths().count("/tick/x")); }
+    static bool isBlank(const QImage &image)
+    {
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (image.pixel(x, y) != image.pixel(0, 0))
+                    return false;
+        return true;
+    }
     // Opens `path` and waits for the end of its load, the `events`th so far.
     void open(const QString &path, int events)
     {
@@ -127,6 +139,51 @@ void TestPageEngineContract::pageReplacedWhileLoadingEndsItsOpening()
     open("/moves-on/entry", 1);
     QVERIFY(m_server.requestedPaths().contains("/page/entry-instead"));
     open("/page/next", 2);
+}
+
+void TestPageEngineContract::pageRestsUntilAPersonComes()
+{
+    m_engine->setRestAfter(500ms);
+    open("/ticking/x", 1);
+    QTRY_VERIFY_WITH_TIMEOUT(m_engine->resting(), 5000);
+    QTest::qWait(300); // for what was under way as it stopped
+    const int atRest = ticks();
+    QTest::qWait(1500);
+    QCOMPARE(ticks(), atRest);
+    // What the page shows stays in view, where the window shows it: its
+    // text, as it shows again once the page runs.
+    const auto *view = qobject_cast<QWebEngineView *>(m_made.widget);
+    const QImage atRestShown = m_made.widget->grab().toImage();
+    if (view)
+        QVERIFY(!isBlank(atRestShown));
+    m_engine->personPresent();
+    QVERIFY(!m_engine->resting());
+    QTRY_VERIFY_WITH_TIMEOUT(ticks() > atRest + 3, 5000);
+    if (view)
+        QTRY_COMPARE_WITH_TIMEOUT(m_made.widget->grab().toImage(), atRestShown, 5000);
+    // The page is the person's now: it runs on.
+    QTest::qWait(1500);
+    QVERIFY(!m_engine->resting());
+}
+
+void TestPageEngineContract::nextOpeningWakesARestingPage()
+{
+    m_engine->setRestAfter(300ms);
+    open("/page/first", 1);
+    QTRY_VERIFY_WITH_TIMEOUT(m_engine->resting(), 5000);
+    m_engine->setRestAfter(0ms);
+    open("/ticking/x", 2);
+    QVERIFY(!m_engine->resting());
+    QTRY_VERIFY_WITH_TIMEOUT(ticks() > 3, 5000);
+}
+
+void TestPageEngineContract::pageAPersonOpenedRunsOn()
+{
+    m_engine->setRestAfter(300ms);
+    m_engine->openAddress(m_server.url("/ticking/x").toString(), PageEngine::Opener::Person);
+    QTRY_COMPARE_WITH_TIMEOUT(m_loaded->count(), 1, 20000);
+    QTest::qWait(1500);
+    QVERIFY(!m_engine->resting());
 }
 
 int main(int argc, char *argv[])

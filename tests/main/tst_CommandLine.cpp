@@ -1,3 +1,4 @@
+#include "browsing/PageEngine.h"
 #include "main/CommandLine.h"
 #include "main/Startup.h"
 
@@ -20,6 +21,8 @@ private slots:
     void engine();
     void loginWatchAndLog_data();
     void loginWatchAndLog();
+    void restAfter_data();
+    void restAfter();
     void wrongOptions_data();
     void wrongOptions();
     void helpAndVersion();
@@ -121,6 +124,24 @@ void TestCommandLine::loginWatchAndLog()
     QTEST(read.options->logToStandardOutput, "log");
 }
 
+void TestCommandLine::restAfter_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("seconds");
+    QTest::newRow("not given") << QStringList() << int(PageEngine::defaultRestAfter.count());
+    QTest::newRow("given") << QStringList{"--rest-after", "120"} << 120;
+    QTest::newRow("never") << QStringList{"--rest-after=0"} << 0;
+}
+
+void TestCommandLine::restAfter()
+{
+    QFETCH(QStringList, arguments);
+    const CommandLine read = readCommandLine(QStringList{"forumkeeper"} + arguments);
+    QVERIFY2(read.options, qPrintable(read.output));
+    QFETCH(int, seconds);
+    QCOMPARE(read.options->restAfter, std::chrono::seconds(seconds));
+}
+
 void TestCommandLine::wrongOptions_data()
 {
     QTest::addColumn<QStringList>("arguments");
@@ -136,6 +157,7 @@ void TestCommandLine::wrongOptions_data()
     QTest::newRow("list interval beyond the timer")
         << QStringList{"--list-interval", "2147484"} << "2147484";
     QTest::newRow("unknown engine") << QStringList{"--engine", "firefox"} << "firefox";
+    QTest::newRow("rest after a while") << QStringList{"--rest-after", "soon"} << "soon";
 }
 
 void TestCommandLine::wrongOptions()

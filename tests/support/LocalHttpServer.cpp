@@ -390,6 +390,13 @@ const Route routes[] = {
                                       "\"><script>setTimeout(() => location = '/page/" + a.arg(0) +
                                       "-instead', 300);</script>"));
      }},
+    {"ticking", "/ticking/<name>: a page whose script asks for /tick/<name> every 100 ms",
+     [](const Asked &a) -> Answer {
+         return ok(page(a.arg(0), "<script>setInterval(() => fetch('/tick/" + a.arg(0) +
+                                      "'), 100);</script>"));
+     }},
+    {"tick", "/tick/<name>: nothing, to be counted",
+     [](const Asked &) -> Answer { return ok({}); }},
     {"trickle", "/trickle/<name>: a page that arrives a byte every half second, for ever", trickle},
     {"hung", "/hung/<kind>/<name>: a page whose image, script, style or frame hangs", hungElement},
     {"link", "/link/<name>: a page that is one big target=_blank link to /page/<name>-clicked",

@@ -2,6 +2,7 @@
 
 #include "browsing/AddressToOpen.h"
 #include "browsing/chromium/DevToolsConnection.h"
+#include "platform/ActiveWindow.h"
 #include "platform/Failure.h"
 #include "platform/ProcessTree.h"
 
@@ -43,6 +44,11 @@ ChromiumEngine::ChromiumEngine(const ChromiumProcess::Settings &settings,
     m_firstPageWait.setInterval(firstPageTime);
     connect(&m_firstPageWait, &QTimer::timeout, this, &ChromiumEngine::makeTarget);
     watchTheRenderer();
+    m_personWatch.setInterval(250);
+    connect(&m_personWatch, &QTimer::timeout, this, [this] {
+        if (browserWindowActive())
+            personPresent();
+    });
     QMetaObject::invokeMethod(
         this,
         [this] {
@@ -102,7 +108,7 @@ void ChromiumEngine::send(const QString &method, const QJsonObject &params,
 
 void ChromiumEngine::openAddress(const QString &text, Opener opener)
 {
-    beginOpening();
+    beginOpening(opener);
     m_pendingAddress = addressToOpen(text);
     ++m_openings;
     m_loaderId.clear();
@@ -130,6 +136,7 @@ void ChromiumEngine::showWindow()
         startBrowser(); // its window comes once it has started
     // A person asked for the window: it keeps the focus.
     m_focusReturn.cancel();
+    personPresent();
     if (!m_page)
         return;
     const QJsonObject target{{QStringLiteral("targetId"), m_page->targetId()}};
@@ -419,6 +426,42 @@ void ChromiumEngine::lookAtPage(const QString &script, std::function<void(const 
                          answer(result.value("result").toObject().value("value").toVariant());
                  });
         });
+}
+
+bool ChromiumEngine::restPage()
+{
+    // Only where a person coming to the browser's window is seen: as its
+    // window becomes the active one, on X11. A headless browser's window is
+    // nobody's. One that is active may have someone reading in it.
+    if (!m_ready)
+        return false;
+    if (!m_settings.headless && (!ActiveWindow::known() || browserWindowActive()))
+        return false;
+    // The page's scripts stop at their next statement, and its renderer
+    // waits, drawing nothing new; what the window shows stays. Freezing the
+    // page instead would take it for hidden, and blank its window.
+    send(QStringLiteral("Debugger.enable"), {}, [this](const QJsonObject &, const QString &error) {
+        // Asked at once, the pause could come to a debugger not yet on.
+        if (error.isEmpty() && resting())
+            send(QStringLiteral("Debugger.pause"));
+    });
+    if (!m_settings.headless)
+        m_personWatch.start();
+    return true;
+}
+
+bool ChromiumEngine::browserWindowActive() const
+{
+    return ActiveWindow::processOf(ActiveWindow::current()) == m_browser->processId();
+}
+
+void ChromiumEngine::wakePage()
+{
+    m_personWatch.stop();
+    // Sent ahead of the opening's own commands: a paused renderer would
+    // hold up the navigation.
+    send(QStringLiteral("Debugger.resume"));
+    send(QStringLiteral("Debugger.disable"));
 }
 
 void ChromiumEngine::onGone(const QString &why)

@@ -68,6 +68,8 @@ protected:
     void send(const QString &method, const QJsonObject &params = {},
               std::function<void(const QJsonObject &, const QString &)> reply = {});
     void lookAtPage(const QString &script, std::function<void(const QVariant &)> answer) override;
+    bool restPage() override;
+    void wakePage() override;
 
 private:
     void holdProfile();
@@ -90,6 +92,7 @@ private:
     void onRendererCrashed();
     void checkRenderer(bool thenNavigate);
     bool rendererOverMemoryLimit();
+    bool browserWindowActive() const;
     void onGone(const QString &why);
     void endLoad(const QString &failure = {});
 
@@ -129,4 +132,5 @@ private:
     QSet<pid_t> m_notOurRenderers;
     SessionCookies m_sessionCookies;
     FocusReturn m_focusReturn;
+    QTimer m_personWatch; // while the page rests
 };

@@ -4,6 +4,7 @@
 #include "browsing/Sandbox.h"
 #include "browsing/pane/BrowserProfile.h"
 #include "browsing/pane/SignInDialog.h"
+#include "browsing/pane/StillPicture.h"
 #include "browsing/pane/WebPage.h"
 #include "platform/Failure.h"
 #include "platform/ProcessTree.h"
@@ -129,6 +130,33 @@ BrowserPane::~BrowserPane()
 void BrowserPane::setSoundOn(bool on)
 {
     page()->setAudioMuted(!on);
+}
+
+void BrowserPane::rest()
+{
+    if (m_stillPicture)
+        return;
+    m_stillPicture = new StillPicture(this);
+    connect(m_stillPicture, &StillPicture::touched, this, &BrowserPane::personCame);
+    page()->setVisible(false);
+    page()->setLifecycleState(QWebEnginePage::LifecycleState::Frozen);
+}
+
+void BrowserPane::wake()
+{
+    if (!m_stillPicture)
+        return;
+    page()->setVisible(true);
+    page()->setLifecycleState(QWebEnginePage::LifecycleState::Active);
+    m_stillPicture->deleteLater(); // after the event that woke the page
+    m_stillPicture = nullptr;
+}
+
+void BrowserPane::resizeEvent(QResizeEvent *event)
+{
+    QWebEngineView::resizeEvent(event);
+    if (m_stillPicture)
+        m_stillPicture->setGeometry(rect());
 }
 
 void BrowserPane::openAddress(const QString &text, Opener opener)

@@ -13,6 +13,7 @@
 
 class QAuthenticator;
 class QWebEngineNavigationRequest;
+class StillPicture;
 
 // The browser pane: opens an address and reports the end of each opening
 // exactly once, failed loads and loads given up after the time limit
@@ -54,14 +55,23 @@ public:
     void setSoundOn(bool on);
     void setRendererMemoryLimit(qint64 bytes) { m_rendererMemoryLimit = bytes; }
 
+    // Freezes the page, its scripts, animations and timers, showing a
+    // picture of it in its place: the engine freezes no page in view. The
+    // next opening, or wake(), lets it run again where it stopped.
+    void rest();
+    void wake();
+
 signals:
     void loadEnded(const LoadOutcome &outcome);
     void personTyped(); // a key pressed in the pane
+    // A person's pointer, click, touch or wheel on the picture of a resting page.
+    void personCame();
 
 protected:
     // The engine's menu without what would start a download or show nothing
     // here: saving, page source, the developer tools.
     void contextMenuEvent(QContextMenuEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void endRendererOverMemoryLimit();
@@ -89,6 +99,7 @@ private:
     QUrl m_left;                // the page shown before, as it was requested
     bool m_requestTaken = true; // by the engine
     enum class Document { None, Awaited, Created, Loaded } m_document = Document::None;
-    QUrl m_documentAddress;           // of the opening's document, once created
-    QElapsedTimer m_sincePersonInput; // a click or a key in the page
+    QUrl m_documentAddress;                 // of the opening's document, once created
+    QElapsedTimer m_sincePersonInput;       // a click or a key in the page
+    StillPicture *m_stillPicture = nullptr; // while the page rests
 };

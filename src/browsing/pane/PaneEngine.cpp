@@ -8,11 +8,12 @@ PaneEngine::PaneEngine(BrowserPane *pane) : PageEngine(pane), m_pane(pane)
 {
     connect(pane, &BrowserPane::loadEnded, this, &PaneEngine::reportLoadEnd);
     connect(pane, &BrowserPane::personTyped, this, &PageEngine::personTyped);
+    connect(pane, &BrowserPane::personCame, this, &PageEngine::personPresent);
 }
 
 void PaneEngine::openAddress(const QString &text, Opener opener)
 {
-    beginOpening();
+    beginOpening(opener);
     m_pane->openAddress(text, opener);
 }
 
@@ -40,4 +41,15 @@ void PaneEngine::lookAtPage(const QString &script, std::function<void(const QVar
                                       if (value.isValid())
                                           answer(value);
                                   });
+}
+
+bool PaneEngine::restPage()
+{
+    m_pane->rest();
+    return true;
+}
+
+void PaneEngine::wakePage()
+{
+    m_pane->wake();
 }

@@ -19,6 +19,8 @@ public:
 
 protected:
     void lookAtPage(const QString &script, std::function<void(const QVariant &)> answer) override;
+    bool restPage() override;
+    void wakePage() override;
 
 private:
     BrowserPane *m_pane;

@@ -151,6 +151,7 @@ private slots:
     void loadEndsOnItsOwnLoadersLoadEvent();
     void pageThatReloadsItselfBeforeItsLoadEventEndsTheOpening();
     void pageThatTakesTheOpenedOnesPlaceEndsTheOpeningWithItsLoad();
+    void restingPageIsWokenBeforeTheNextOpeningAsksIt();
     void dialogsAreAnswered_data();
     void dialogsAreAnswered();
     void rendererThatDoesNotAnswerIsCrashedAndThePageGoesOn();
@@ -289,6 +290,38 @@ void TestChromiumEngineRules::pageThatTakesTheOpenedOnesPlaceEndsTheOpeningWithI
     loadEvent(QStringLiteral("ST1"), QStringLiteral("T1"), QStringLiteral("L2"));
     QTRY_COMPARE_WITH_TIMEOUT(ended.count(), 1, 3000);
     QCOMPARE(m_engine->lastOutcome().kind, LoadOutcome::Kind::Finished);
+}
+
+void TestChromiumEngineRules::restingPageIsWokenBeforeTheNextOpeningAsksIt()
+{
+    // Headless: no person can come to its window unseen.
+    m_engine.reset();
+    auto browser = std::make_unique<PlayedBrowser>();
+    m_browser = browser.get();
+    m_engine =
+        std::make_unique<ChromiumEngine>(ChromiumProcess::Settings{{}, true}, std::move(browser));
+    m_engine->setRestAfter(std::chrono::milliseconds(100));
+    QSignalSpy ended(m_engine.get(), &PageEngine::loadEnded);
+    openAndWaitForNavigate(QStringLiteral("http://127.0.0.1/a"), 1);
+    loadEvent(QStringLiteral("ST1"), QStringLiteral("T1"), QStringLiteral("L1"));
+    QTRY_COMPARE_WITH_TIMEOUT(ended.count(), 1, 3000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_browser->sent(QStringLiteral("Debugger.pause")).size(), 1, 3000);
+    QVERIFY(m_engine->resting());
+    // A paused renderer would hold up the next navigation: the page runs
+    // again before the opening's first question to it.
+    const QList<QJsonObject> &commands = m_browser->commands;
+    const qsizetype before = commands.size();
+    openAndWaitForNavigate(QStringLiteral("http://127.0.0.1/b"), 2);
+    const auto firstAfter = [&](const char *method) {
+        for (qsizetype i = before; i < commands.size(); ++i)
+            if (stringField(commands[i], "method") == QLatin1String(method))
+                return i;
+        return qsizetype(-1);
+    };
+    QVERIFY(firstAfter("Debugger.resume") >= 0);
+    QVERIFY(firstAfter("Debugger.resume") < firstAfter("Runtime.evaluate"));
+    QVERIFY(firstAfter("Runtime.evaluate") < firstAfter("Page.navigate"));
+    QVERIFY(!m_engine->resting());
 }
 
 void TestChromiumEngineRules::dialogsAreAnswered_data()

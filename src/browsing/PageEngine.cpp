@@ -41,13 +41,14 @@ void PageEngine::beginOpening(Opener opener)
 {
     finishLook();
     m_opener = opener;
+    m_loadEnded = false;
     wake();
 }
 
 void PageEngine::personPresent()
 {
-    m_opener = Opener::Person; // the page is the person's now
     wake();
+    restLater();
 }
 
 void PageEngine::finishLook()
@@ -60,10 +61,15 @@ void PageEngine::tellLoadEnded()
 {
     m_lookWait.stop();
     ++m_looks;
-    // Before the news, which may start the next opening at once.
-    if (m_opener == Opener::Program && m_restAfter > std::chrono::milliseconds(0))
-        m_restWait.start(m_restAfter);
+    m_loadEnded = true;
+    restLater(); // before the news, which may start the next opening at once
     emit loadEnded(m_lastOutcome);
+}
+
+void PageEngine::restLater()
+{
+    if (m_loadEnded && m_opener == Opener::Program && m_restAfter > std::chrono::milliseconds(0))
+        m_restWait.start(m_restAfter);
 }
 
 void PageEngine::wake()

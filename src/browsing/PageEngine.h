@@ -47,15 +47,16 @@ public:
     // The text that only a logged-in visitor sees; empty for none.
     void setLoginText(const QString &text) { m_loginText = text; }
 
-    // A page the cycle opened rests this long after its load has ended, when
-    // nobody has been at the window since: its scripts, animations and timers
-    // stop, what it shows stays in view, until the next opening or a person
-    // at the window. Nothing rests for zero. A forum that counts a visitor
-    // as online by requests loses nothing: the next opening asks as before.
+    // A page the cycle opened rests once this long has passed since its load
+    // ended and since the last sign of a person at the window: its scripts
+    // and animations stop (see restPage()), what it shows stays in view,
+    // until the next opening or a person. Nothing rests for zero. A forum
+    // that counts a visitor as online by requests loses nothing: the next
+    // opening asks as before. A page a person opened never rests.
     static constexpr std::chrono::seconds defaultRestAfter{10};
     void setRestAfter(std::chrono::milliseconds after) { m_restAfter = after; }
     // A person is at the window: a resting page runs again, and rests again
-    // only after the cycle's next opening.
+    // only once nobody has been there for the time above.
     void personPresent();
     bool resting() const { return m_resting; }
 
@@ -79,22 +80,24 @@ protected:
     // own; `answer` gets its value, or is never called.
     virtual void lookAtPage(const QString &script,
                             std::function<void(const QVariant &)> answer) = 0;
-    // Stops the page's scripts, animations and timers, keeping in view what
-    // it shows; false where the engine cannot tell when a person comes, and
-    // the page runs on.
+    // Stops what the page runs, as far as the engine can, keeping in view
+    // what it shows; false where the engine cannot tell when a person comes,
+    // and the page runs on.
     virtual bool restPage() = 0;
     virtual void wakePage() = 0;
 
 private:
     void finishLook();
     void tellLoadEnded();
+    void restLater();
     void wake();
 
     QString m_loginText;
     LoadOutcome m_lastOutcome;
     QTimer m_lookWait;
     quint64 m_looks = 0;
-    Opener m_opener = Opener::Program;
+    Opener m_opener = Opener::Program; // of the opening last begun
+    bool m_loadEnded = false;
     std::chrono::milliseconds m_restAfter = defaultRestAfter;
     QTimer m_restWait;
     bool m_resting = false;

@@ -70,8 +70,9 @@ TForm1::TForm1(EngineChoice engine, QWidget *parent)
     connect(m_engine, &PageEngine::personTyped, this, [this] { m_cycle.userTyped(); });
     // A person at the window wakes a resting page.
     auto *input = new InputWatch(this);
-    for (auto pressed : {&InputWatch::keyPressed, &InputWatch::buttonPressed})
-        connect(input, pressed, m_engine, &PageEngine::personPresent);
+    for (auto sign :
+         {&InputWatch::keyPressed, &InputWatch::buttonPressed, &InputWatch::pointerMoved})
+        connect(input, sign, m_engine, &PageEngine::personPresent);
     ErrorDisplay::setOwner(this);
     Timer1 = new IntervalTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));

@@ -228,7 +228,7 @@ void TestCycleEndToEnd::personAtTheWindowWakesTheResting()
 {
     LocalHttpServer server;
     CyclingWindow window(server, {"/ticking/x"}, "60");
-    window.engine().setRestAfter(std::chrono::milliseconds(300));
+    window.engine().setRestAfter(std::chrono::milliseconds(1500));
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     window.start();
     QTRY_VERIFY_WITH_TIMEOUT(window.engine().resting(), 15000);

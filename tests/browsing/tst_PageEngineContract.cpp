@@ -1,5 +1,6 @@
 #include "browsing/PageEngine.h"
 #include "browsing/pane/SetUpBrowserEngine.h"
+#include "browsing/pane/StillPicture.h"
 #include "main/Engines.h"
 #include "main/Startup.h"
 #include "support/LocalHttpServer.h"
@@ -9,6 +10,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
+#include <QWebEnginePage>
 #include <QWebEngineView>
 
 using namespace std::chrono_literals;
@@ -143,27 +145,32 @@ void TestPageEngineContract::pageReplacedWhileLoadingEndsItsOpening()
 
 void TestPageEngineContract::pageRestsUntilAPersonComes()
 {
-    m_engine->setRestAfter(500ms);
+    m_engine->setRestAfter(1500ms);
     open("/ticking/x", 1);
     QTRY_VERIFY_WITH_TIMEOUT(m_engine->resting(), 5000);
     QTest::qWait(300); // for what was under way as it stopped
     const int atRest = ticks();
     QTest::qWait(1500);
     QCOMPARE(ticks(), atRest);
-    // What the page shows stays in view, where the window shows it: its
-    // text, as it shows again once the page runs.
-    const auto *view = qobject_cast<QWebEngineView *>(m_made.widget);
+    // Where the window shows the page: a picture of it, not a blank, over
+    // the page frozen, which shows again once it runs.
+    auto *view = qobject_cast<QWebEngineView *>(m_made.widget);
     const QImage atRestShown = m_made.widget->grab().toImage();
-    if (view)
+    if (view) {
         QVERIFY(!isBlank(atRestShown));
+        QCOMPARE(view->page()->lifecycleState(), QWebEnginePage::LifecycleState::Frozen);
+    }
     m_engine->personPresent();
     QVERIFY(!m_engine->resting());
     QTRY_VERIFY_WITH_TIMEOUT(ticks() > atRest + 3, 5000);
-    if (view)
-        QTRY_COMPARE_WITH_TIMEOUT(m_made.widget->grab().toImage(), atRestShown, 5000);
-    // The page is the person's now: it runs on.
-    QTest::qWait(1500);
-    QVERIFY(!m_engine->resting());
+    if (view) {
+        QCOMPARE(view->page()->lifecycleState(), QWebEnginePage::LifecycleState::Active);
+        QVERIFY(view->page()->isVisible());
+        QTRY_VERIFY(view->findChildren<StillPicture *>().isEmpty());
+        QTRY_COMPARE_WITH_TIMEOUT(view->grab().toImage(), atRestShown, 5000);
+    }
+    // Once nobody has been there for a while, it rests again.
+    QTRY_VERIFY_WITH_TIMEOUT(m_engine->resting(), 5000);
 }
 
 void TestPageEngineContract::nextOpeningWakesARestingPage()

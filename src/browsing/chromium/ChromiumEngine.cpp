@@ -276,6 +276,7 @@ void ChromiumEngine::dropPage()
     if (m_page)
         m_page->close();
     m_page = nullptr;
+    m_personWatch.stop(); // nothing rests
     m_renewWait.stop();
     m_renewing = m_rendererGone = false;
 }
@@ -437,9 +438,11 @@ bool ChromiumEngine::restPage()
         return false;
     if (!m_settings.headless && (!ActiveWindow::known() || browserWindowActive()))
         return false;
-    // The page's scripts stop at their next statement, and its renderer
-    // waits, drawing nothing new; what the window shows stays. Freezing the
-    // page instead would take it for hidden, and blank its window.
+    // The page's scripts stop at their next statement, and with them what
+    // they draw; what the window shows stays. Frames of other sites, which
+    // have renderers of their own, and the page's CSS animations and videos
+    // run on. Freezing the page instead would take it for hidden, and blank
+    // its window.
     send(QStringLiteral("Debugger.enable"), {}, [this](const QJsonObject &, const QString &error) {
         // Asked at once, the pause could come to a debugger not yet on.
         if (error.isEmpty() && resting())
@@ -452,7 +455,8 @@ bool ChromiumEngine::restPage()
 
 bool ChromiumEngine::browserWindowActive() const
 {
-    return ActiveWindow::processOf(ActiveWindow::current()) == m_browser->processId();
+    const qint64 browser = m_browser->processId();
+    return browser > 0 && ActiveWindow::processOf(ActiveWindow::current()) == browser;
 }
 
 void ChromiumEngine::wakePage()

@@ -146,7 +146,9 @@ void BrowserPane::wake()
 {
     if (!m_stillPicture)
         return;
-    page()->setVisible(true);
+    // As the view would have it: a page in a minimised window stays hidden,
+    // and the engine slows it down as it does any hidden page.
+    page()->setVisible(isVisible() && !window()->isMinimized());
     page()->setLifecycleState(QWebEnginePage::LifecycleState::Active);
     m_stillPicture->deleteLater(); // after the event that woke the page
     m_stillPicture = nullptr;

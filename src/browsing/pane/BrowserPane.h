@@ -55,9 +55,9 @@ public:
     void setSoundOn(bool on);
     void setRendererMemoryLimit(qint64 bytes) { m_rendererMemoryLimit = bytes; }
 
-    // Freezes the page, its scripts, animations and timers, showing a
-    // picture of it in its place: the engine freezes no page in view. The
-    // next opening, or wake(), lets it run again where it stopped.
+    // Freezes the page, its scripts, animations and timers, frames of
+    // other sites too, showing a picture of it in its place: the engine
+    // freezes no page in view. wake() lets it run again where it stopped.
     void rest();
     void wake();
 

@@ -18,14 +18,17 @@ bool InputWatch::eventFilter(QObject *receiver, QEvent *event)
     const QEvent::Type type = event->type();
     const bool key = type == QEvent::KeyPress;
     const bool button = type == QEvent::MouseButtonPress || type == QEvent::TouchBegin;
-    if (!(key || button) || !receiver->isWidgetType())
+    const bool pointer = type == QEvent::MouseMove || type == QEvent::Wheel;
+    if (!(key || button || pointer) || !receiver->isWidgetType())
         return false;
     auto *widget = static_cast<QWidget *>(receiver);
     if (widget != m_watched && !m_watched->isAncestorOf(widget))
         return false;
     if (key)
         emit keyPressed();
-    else
+    else if (button)
         emit buttonPressed();
+    else
+        emit pointerMoved();
     return false;
 }

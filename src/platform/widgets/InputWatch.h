@@ -16,6 +16,7 @@ public:
 signals:
     void keyPressed();
     void buttonPressed(); // a mouse button or a touch
+    void pointerMoved();  // the mouse moved over it, or its wheel turned
 
 protected:
     bool eventFilter(QObject *receiver, QEvent *event) override;

@@ -278,8 +278,10 @@ void TestChromiumEngineRules::pageThatTakesTheOpenedOnesPlaceEndsTheOpeningWithI
     // A late document of the page left, which started before the opening,
     // and a move within the page, take nobody's place.
     committed(QStringLiteral("L0"));
-    started(QStringLiteral("L1"), QStringLiteral("sameDocument"));
     loadEvent(QStringLiteral("ST1"), QStringLiteral("T1"), QStringLiteral("L0"));
+    started(QStringLiteral("L3"), QStringLiteral("sameDocument"));
+    committed(QStringLiteral("L3"));
+    loadEvent(QStringLiteral("ST1"), QStringLiteral("T1"), QStringLiteral("L3"));
     QTest::qWait(100);
     QCOMPARE(ended.count(), 0);
     // A link clicked before /a loaded: its page loads in place of /a.

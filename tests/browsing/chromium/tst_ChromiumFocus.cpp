@@ -169,6 +169,7 @@ void TestChromiumFocus::choosingTheBrowsersWindowWakesItsPage()
     m_engine->setRestAfter(std::chrono::milliseconds(300));
     open("/ticking/x", 2);
     QTRY_VERIFY_WITH_TIMEOUT(m_engine->resting(), 5000);
+    QTest::qWait(300); // for the pause, and what was under way as it came
     const qsizetype atRest = m_server.requestedPaths().count("/tick/x");
     QTest::qWait(1000);
     QCOMPARE(m_server.requestedPaths().count("/tick/x"), atRest);

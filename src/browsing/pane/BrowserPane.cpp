@@ -137,7 +137,6 @@ void BrowserPane::rest()
     if (m_stillPicture)
         return;
     m_stillPicture = new StillPicture(this);
-    connect(m_stillPicture, &StillPicture::touched, this, &BrowserPane::personCame);
     page()->setVisible(false);
     page()->setLifecycleState(QWebEnginePage::LifecycleState::Frozen);
 }

@@ -64,8 +64,6 @@ public:
 signals:
     void loadEnded(const LoadOutcome &outcome);
     void personTyped(); // a key pressed in the pane
-    // A person's pointer, click, touch or wheel on the picture of a resting page.
-    void personCame();
 
 protected:
     // The engine's menu without what would start a download or show nothing

@@ -8,7 +8,6 @@ PaneEngine::PaneEngine(BrowserPane *pane) : PageEngine(pane), m_pane(pane)
 {
     connect(pane, &BrowserPane::loadEnded, this, &PaneEngine::reportLoadEnd);
     connect(pane, &BrowserPane::personTyped, this, &PageEngine::personTyped);
-    connect(pane, &BrowserPane::personCame, this, &PageEngine::personPresent);
 }
 
 void PaneEngine::openAddress(const QString &text, Opener opener)

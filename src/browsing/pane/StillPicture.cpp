@@ -1,6 +1,6 @@
 #include "browsing/pane/StillPicture.h"
 
-#include <QEvent>
+#include <QContextMenuEvent>
 
 StillPicture::StillPicture(QWidget *covered) : QLabel(covered)
 {
@@ -11,20 +11,7 @@ StillPicture::StillPicture(QWidget *covered) : QLabel(covered)
     raise();
 }
 
-bool StillPicture::event(QEvent *event)
+void StillPicture::contextMenuEvent(QContextMenuEvent *event)
 {
-    switch (event->type()) {
-    case QEvent::Enter:
-    case QEvent::MouseMove:
-    case QEvent::MouseButtonPress:
-    case QEvent::Wheel:
-    case QEvent::TouchBegin:
-        emit touched();
-        break;
-    case QEvent::ContextMenu:
-        return true; // the page's own menu comes once it is back, not the pane's for a picture
-    default:
-        break;
-    }
-    return QLabel::event(event);
+    event->accept();
 }

@@ -3,8 +3,8 @@
 #include <QLabel>
 
 // A picture of a widget, shown over it in its place while what it shows is
-// paused; tells when a person's pointer comes over it or turns its wheel,
-// before any click.
+// paused. It follows the pointer, so that the window's input watch hears a
+// person move it over the picture.
 class StillPicture : public QLabel
 {
     Q_OBJECT
@@ -12,9 +12,7 @@ public:
     // Covers `covered` with a picture of it, as it is now.
     explicit StillPicture(QWidget *covered);
 
-signals:
-    void touched();
-
 protected:
-    bool event(QEvent *event) override;
+    // The page's own menu comes once it is back, not the pane's for a picture.
+    void contextMenuEvent(QContextMenuEvent *event) override;
 };

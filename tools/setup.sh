@@ -34,6 +34,7 @@ packages=(
     locales              # the tests make a GBK locale
     desktop-file-utils appstream # the tests validate the menu entry and metainfo
     openssl              # the tests make a certificate nobody vouches for
+    libnss3-tools        # and a certificate store such as a person's
     chromium             # the --engine chromium tests run it headless
     dbus-daemon dbus-bin # the login watch's test has a session bus of its own
 )

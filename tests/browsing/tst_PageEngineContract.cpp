@@ -5,6 +5,7 @@
 #include "main/Startup.h"
 #include "support/LocalHttpServer.h"
 #include "support/TestEngine.h"
+#include "support/UserCertificateStore.h"
 
 #include <QApplication>
 #include <QSignalSpy>
@@ -33,6 +34,7 @@ private slots:
     void pageRestsUntilAPersonComes();
     void nextOpeningWakesARestingPage();
     void pageAPersonOpenedRunsOn();
+    void serverAskingForACertificateGetsNone();
 
 private:
     int ticks() const { return int(m_server.requestedPaths().count("/tick/x")); }
@@ -52,6 +54,8 @@ private:
     }
 
     LocalHttpServer m_server;
+    LocalHttpServer m_askingForCertificate;
+    bool m_asks = false;
     std::unique_ptr<QWidget> m_window;
     Engine::Made m_made{};
     PageEngine *m_engine = nullptr;
@@ -63,6 +67,12 @@ void TestPageEngineContract::initTestCase()
     if (testEngineMissing())
         QSKIP("chromium is not installed");
     prepareApplication();
+    // Before any engine is made: a browser reads the store as it starts.
+    const SelfSignedCertificate server = SelfSignedCertificate::make();
+    const QSslCertificate client = fillUserCertificateStore(server.certificate);
+    m_asks = !client.isNull();
+    if (m_asks)
+        m_askingForCertificate.serveOverTls(server.key, server.certificate, {client});
 }
 
 void TestPageEngineContract::init()
@@ -191,6 +201,20 @@ void TestPageEngineContract::pageAPersonOpenedRunsOn()
     QTRY_COMPARE_WITH_TIMEOUT(m_loaded->count(), 1, 20000);
     QTest::qWait(1500);
     QVERIFY(!m_engine->resting());
+}
+
+void TestPageEngineContract::serverAskingForACertificateGetsNone()
+{
+    if (!m_asks)
+        QSKIP("no certificate store: openssl, certutil or pk12util is missing or failed");
+    // The user has a certificate the server would take: a box to choose it
+    // would hold the opening up until its limit.
+    m_engine->setLoadTimeLimit(60s);
+    m_engine->openAddress(m_askingForCertificate.url("/page/asking").toString());
+    QTRY_COMPARE_WITH_TIMEOUT(m_loaded->count(), 1, 15000);
+    QCOMPARE(m_loaded->first().first().value<LoadOutcome>().kind, LoadOutcome::Kind::Finished);
+    QCOMPARE(m_askingForCertificate.requestedPaths(), QStringList{"/page/asking"});
+    QVERIFY(!m_askingForCertificate.requests().first().withClientCertificate);
 }
 
 int main(int argc, char *argv[])

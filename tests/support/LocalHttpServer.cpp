@@ -546,11 +546,17 @@ QUrl LocalHttpServer::url(const QString &path) const
                     .arg(path));
 }
 
-void LocalHttpServer::serveOverTls(const QSslKey &key, const QSslCertificate &certificate)
+void LocalHttpServer::serveOverTls(const QSslKey &key, const QSslCertificate &certificate,
+                                   const QList<QSslCertificate> &askForClientCertificateOf)
 {
     m_server.tls = QSslConfiguration::defaultConfiguration();
     m_server.tls.setPrivateKey(key);
     m_server.tls.setLocalCertificate(certificate);
+    if (!askForClientCertificateOf.isEmpty()) {
+        // Asked for, not required: a browser that sends none still gets its page.
+        m_server.tls.setPeerVerifyMode(QSslSocket::QueryPeer);
+        m_server.tls.setCaCertificates(askForClientCertificateOf);
+    }
 }
 
 QStringList LocalHttpServer::requestedPaths() const
@@ -589,7 +595,8 @@ void LocalHttpServer::answer(QTcpSocket *socket, const QByteArray &request,
     }
     if (m_keepLog)
         m_requests.append({QString::fromUtf8(path), m_clock.elapsed(),
-                           lowerCaseHead.contains("\r\nauthorization:")});
+                           lowerCaseHead.contains("\r\nauthorization:"),
+                           !static_cast<QSslSocket *>(socket)->peerCertificate().isNull()});
     emit requested(QString::fromUtf8(path));
 
     for (const QPointer<QTcpSocket> &held : m_heldUntilAsked.values(path)) {

@@ -39,14 +39,17 @@ public:
         QString path;
         qint64 atMs;                  // since the server started
         bool withCredentials = false; // an Authorization header
+        bool withClientCertificate = false;
     };
 
     // Without a log (long benchmarks), only the requested() signal tells of requests.
     explicit LocalHttpServer(bool keepLog = true, QObject *parent = nullptr);
 
     // From now on, connections are made over TLS with this key and certificate,
-    // and url() gives https addresses.
-    void serveOverTls(const QSslKey &key, const QSslCertificate &certificate);
+    // and url() gives https addresses; with issuers given, the server asks the
+    // browser for a certificate of one of them.
+    void serveOverTls(const QSslKey &key, const QSslCertificate &certificate,
+                      const QList<QSslCertificate> &askForClientCertificateOf = {});
 
     QUrl url(const QString &path) const;
     const QList<Request> &requests() const { return m_requests; }

@@ -2,6 +2,7 @@
 
 #include "browsing/GpuPresent.h"
 #include "browsing/Sandbox.h"
+#include "browsing/chromium/BrowserHome.h"
 #include "browsing/chromium/DevToolsConnection.h"
 #include "platform/Failure.h"
 
@@ -89,6 +90,12 @@ DevToolsConnection *ChromiumProcess::start(const Settings &settings)
 {
     stop();
     QDir().mkpath(settings.profileFolder);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    const QString home = settings.profileFolder + QStringLiteral("/home");
+    // Where its home cannot be made, the browser still runs, in the user's.
+    if (BrowserHome::prepare(home, QDir::homePath()))
+        environment.insert(QStringLiteral("HOME"), home);
+    m_process.setProcessEnvironment(environment);
     int ends[2];
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0)
         return nullptr;

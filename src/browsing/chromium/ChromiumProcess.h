@@ -35,7 +35,8 @@ public:
     // Ends the browser as stop() does.
     ~ChromiumProcess() override;
 
-    // Starts the browser; its connection is null where it could not be started.
+    // Starts the browser in a home of its own (BrowserHome, in the profile
+    // folder); its connection is null where it could not be started.
     // A test may play the browser instead, at the other end of the connection.
     virtual DevToolsConnection *start(const Settings &settings);
     virtual bool running() const { return m_process.state() != QProcess::NotRunning; }

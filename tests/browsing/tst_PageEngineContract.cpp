@@ -55,7 +55,7 @@ private:
 
     LocalHttpServer m_server;
     LocalHttpServer m_askingForCertificate;
-    bool m_asks = false;
+    QString m_noStoreBecause;
     std::unique_ptr<QWidget> m_window;
     Engine::Made m_made{};
     PageEngine *m_engine = nullptr;
@@ -69,9 +69,9 @@ void TestPageEngineContract::initTestCase()
     prepareApplication();
     // Before any engine is made: a browser reads the store as it starts.
     const SelfSignedCertificate server = SelfSignedCertificate::make();
-    const QSslCertificate client = fillUserCertificateStore(server.certificate);
-    m_asks = !client.isNull();
-    if (m_asks)
+    QSslCertificate client;
+    m_noStoreBecause = fillUserCertificateStore(server.certificate, client);
+    if (m_noStoreBecause.isEmpty())
         m_askingForCertificate.serveOverTls(server.key, server.certificate, {client});
 }
 
@@ -205,13 +205,13 @@ void TestPageEngineContract::pageAPersonOpenedRunsOn()
 
 void TestPageEngineContract::serverAskingForACertificateGetsNone()
 {
-    if (!m_asks)
-        QSKIP("no certificate store: openssl, certutil or pk12util is missing or failed");
+    if (!m_noStoreBecause.isEmpty())
+        QSKIP(qPrintable(QStringLiteral("no certificate store: ") + m_noStoreBecause));
     // The user has a certificate the server would take: a box to choose it
     // would hold the opening up until its limit.
-    m_engine->setLoadTimeLimit(60s);
+    m_engine->setLoadTimeLimit(20s);
     m_engine->openAddress(m_askingForCertificate.url("/page/asking").toString());
-    QTRY_COMPARE_WITH_TIMEOUT(m_loaded->count(), 1, 15000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_loaded->count(), 1, 40000);
     QCOMPARE(m_loaded->first().first().value<LoadOutcome>().kind, LoadOutcome::Kind::Finished);
     QCOMPARE(m_askingForCertificate.requestedPaths(), QStringList{"/page/asking"});
     QVERIFY(!m_askingForCertificate.requests().first().withClientCertificate);

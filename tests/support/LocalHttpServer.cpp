@@ -593,6 +593,7 @@ void LocalHttpServer::answer(QTcpSocket *socket, const QByteArray &request,
         socket->disconnectFromHost();
         return;
     }
+    // Every connection is a QSslSocket (TcpServer), encrypted or not.
     if (m_keepLog)
         m_requests.append({QString::fromUtf8(path), m_clock.elapsed(),
                            lowerCaseHead.contains("\r\nauthorization:"),

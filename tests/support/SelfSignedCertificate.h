@@ -6,20 +6,21 @@
 #include <QTemporaryDir>
 
 // A key and a certificate for 127.0.0.1 signed by nobody but itself, made with
-// the openssl command; null when that command is missing or fails.
+// the openssl command; null when that command is missing or fails. A client's
+// certificate gets a name of its own.
 struct SelfSignedCertificate
 {
     QSslKey key;
     QSslCertificate certificate;
 
-    static SelfSignedCertificate make()
+    static SelfSignedCertificate make(const QString &name = QStringLiteral("127.0.0.1"))
     {
         QTemporaryDir dir;
         QProcess openssl;
         openssl.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         openssl.start("openssl",
                       {"req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:P-256",
-                       "-nodes", "-days", "2", "-subj", "/CN=127.0.0.1", "-addext",
+                       "-nodes", "-days", "2", "-subj", "/CN=" + name, "-addext",
                        "subjectAltName=IP:127.0.0.1", "-keyout", dir.filePath("key.pem"), "-out",
                        dir.filePath("certificate.pem")});
         if (!openssl.waitForFinished(30000) || openssl.exitStatus() != QProcess::NormalExit ||

@@ -7,29 +7,29 @@
 #include <QSslCertificate>
 #include <QTemporaryDir>
 
-#include <pwd.h>
-#include <unistd.h>
-
 // The certificate store of the home the test runs in (~/.pki/nssdb, where the
 // browsers of both engines look), made as a person's store is once a site
 // gave them a certificate of their own: it trusts the test's `server`, and
 // holds a client certificate with its key. Made with NSS's certutil and
-// pk12util; never in the user's real home, nor over a store already there.
-// Returns the client certificate, null where it could not be made.
-inline QSslCertificate fillUserCertificateStore(const QSslCertificate &server)
+// pk12util, only in a home of the tests' own (FORUMKEEPER_TEST_HOMES), and
+// never over a store already there. Returns why it could not be made, or
+// nothing once `client` holds the client certificate.
+inline QString fillUserCertificateStore(const QSslCertificate &server, QSslCertificate &client)
 {
     const QString store = QDir::home().filePath(QStringLiteral(".pki/nssdb"));
-    const passwd *user = ::getpwuid(::getuid());
-    if ((user && QDir(QFile::decodeName(user->pw_dir)) == QDir::home()) || QDir(store).exists())
-        return QSslCertificate();
-    const SelfSignedCertificate client = SelfSignedCertificate::make();
+    if (!QDir::home().canonicalPath().startsWith(
+            QDir(QStringLiteral(FORUMKEEPER_TEST_HOMES)).canonicalPath() + u'/'))
+        return QStringLiteral("not run in a home of the tests' own");
+    if (QDir(store).exists())
+        return QStringLiteral("the home has a certificate store already");
+    const SelfSignedCertificate made = SelfSignedCertificate::make(QStringLiteral("forum-user"));
     QTemporaryDir dir;
     QFile clientPem(dir.filePath("client.pem"));
     QFile serverPem(dir.filePath("server.pem"));
-    if (client.certificate.isNull() || !clientPem.open(QIODevice::WriteOnly) ||
+    if (made.certificate.isNull() || !clientPem.open(QIODevice::WriteOnly) ||
         !serverPem.open(QIODevice::WriteOnly))
-        return QSslCertificate();
-    clientPem.write(client.key.toPem() + client.certificate.toPem());
+        return QStringLiteral("no certificate: the openssl command is missing or failed");
+    clientPem.write(made.key.toPem() + made.certificate.toPem());
     serverPem.write(server.toPem());
     clientPem.close();
     serverPem.close();
@@ -50,7 +50,8 @@ inline QSslCertificate fillUserCertificateStore(const QSslCertificate &server)
         command.start(step.first(), step.mid(1));
         if (!command.waitForFinished(30000) || command.exitStatus() != QProcess::NormalExit ||
             command.exitCode() != 0)
-            return QSslCertificate();
+            return step.first() + QStringLiteral(" is missing or failed");
     }
-    return client.certificate;
+    client = made.certificate;
+    return {};
 }

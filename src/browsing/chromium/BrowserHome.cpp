@@ -7,35 +7,34 @@
 namespace {
 
 const QString storeFolder = QStringLiteral(".pki/nssdb");
-// Certificates and their trust; the keys are in key4.db, never copied.
-const QString certificates = QStringLiteral("cert9.db");
-constexpr QDir::Filters everyEntry =
-    QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
+// Certificates and their trust, with the journal that makes a copy taken
+// while the user's browser writes whole again; the keys are in key4.db and
+// the modules (smart cards among them) in pkcs11.txt, neither copied.
+const QStringList certificateFiles{QStringLiteral("cert9.db"), QStringLiteral("cert9.db-journal")};
 
 } // namespace
 
-bool BrowserHome::prepare(const QString &folder, const QString &userHome)
+BrowserHome::BrowserHome(const QString &userHome) : m_valid(m_folder.isValid() && make(userHome)) {}
+
+bool BrowserHome::make(const QString &userHome)
 {
-    const QDir home(folder);
+    const QDir home(m_folder.path());
     if (!home.mkpath(storeFolder))
         return false;
-    // Links made the last time go, so that entries the user has removed do too.
-    for (const QFileInfo &entry : home.entryInfoList(everyEntry))
-        if (entry.isSymLink())
-            QFile::remove(entry.filePath());
-    // The rest of the user's home is seen as it is: settings, fonts, cursor
-    // themes, X authority, where downloads go.
-    for (const QFileInfo &entry : QDir(userHome).entryInfoList(everyEntry))
-        if (entry.fileName() != u".pki" && !home.exists(entry.fileName()))
-            QFile::link(entry.filePath(), home.filePath(entry.fileName()));
-
-    const QString copy = home.filePath(storeFolder + u'/' + certificates);
-    if (QFile::exists(copy) && !QFile::remove(copy))
-        return false;
-    const QString own = QDir(userHome).filePath(storeFolder + u'/' + certificates);
-    // Where the user has no store, or it cannot be read, Chromium makes an
-    // empty one: no certificate to offer either.
-    if (QFile::exists(own))
-        QFile::copy(own, copy);
+    const QDir user(userHome);
+    if (userHome.isEmpty() || user.isRoot())
+        return true;
+    // The rest of the user's home is seen as it is: the X authority, settings
+    // and fonts, the sound server's cookie, cursor themes.
+    for (const QFileInfo &entry :
+         user.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
+        if (entry.fileName() != u".pki" &&
+            !QFile::link(entry.absoluteFilePath(), home.filePath(entry.fileName())))
+            return false;
+    for (const QString &file : certificateFiles) {
+        const QString own = user.filePath(storeFolder + u'/' + file);
+        if (QFile::exists(own) && !QFile::copy(own, home.filePath(storeFolder + u'/' + file)))
+            return false;
+    }
     return true;
 }

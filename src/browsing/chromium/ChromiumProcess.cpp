@@ -6,6 +6,7 @@
 #include "browsing/chromium/DevToolsConnection.h"
 #include "platform/Failure.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QStandardPaths>
 
@@ -90,11 +91,16 @@ DevToolsConnection *ChromiumProcess::start(const Settings &settings)
 {
     stop();
     QDir().mkpath(settings.profileFolder);
+    m_home = std::make_unique<BrowserHome>(QDir::homePath());
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    const QString home = settings.profileFolder + QStringLiteral("/home");
-    // Where its home cannot be made, the browser still runs, in the user's.
-    if (BrowserHome::prepare(home, QDir::homePath()))
-        environment.insert(QStringLiteral("HOME"), home);
+    if (m_home->isValid())
+        environment.insert(QStringLiteral("HOME"), m_home->path());
+    else // a box that may come is better than no pages at all
+        qWarning().noquote() << QCoreApplication::applicationName() + u':'
+                             << QStringLiteral("Chromium runs in your home, as a home of its own "
+                                               "could not be made in %1: a site that asks for a "
+                                               "client certificate may bring up a box")
+                                    .arg(QDir::tempPath());
     m_process.setProcessEnvironment(environment);
     int ends[2];
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0)
@@ -130,13 +136,12 @@ void ChromiumProcess::stop()
         m_connection->deleteLater();
         m_connection = nullptr;
     }
-    if (!running())
-        return;
-    if (!m_process.waitForFinished(closeTimeMs)) {
+    if (running() && !m_process.waitForFinished(closeTimeMs)) {
         m_process.terminate();
         if (!m_process.waitForFinished(closeTimeMs)) {
             m_process.kill();
             m_process.waitForFinished();
         }
     }
+    m_home.reset(); // no browser runs in it any more
 }

@@ -4,6 +4,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
+class BrowserHome;
 class DevToolsConnection;
 
 // Debian's Chromium, started with its DevTools protocol on a pipe: the browser
@@ -35,8 +38,8 @@ public:
     // Ends the browser as stop() does.
     ~ChromiumProcess() override;
 
-    // Starts the browser in a home of its own (BrowserHome, in the profile
-    // folder); its connection is null where it could not be started.
+    // Starts the browser in a home of its own (BrowserHome); its connection
+    // is null where it could not be started.
     // A test may play the browser instead, at the other end of the connection.
     virtual DevToolsConnection *start(const Settings &settings);
     virtual bool running() const { return m_process.state() != QProcess::NotRunning; }
@@ -51,4 +54,5 @@ signals:
 private:
     QProcess m_process;
     DevToolsConnection *m_connection = nullptr;
+    std::unique_ptr<BrowserHome> m_home;
 };

@@ -10,7 +10,12 @@ class TestBrowserHome : public QObject
 {
     Q_OBJECT
 private slots:
+    void init();
+    void userHomeSeenButItsKeys_data();
     void userHomeSeenButItsKeys();
+    void goesLeavingTheUserHomeWhole();
+    void noUserHomeNothingLinked_data();
+    void noUserHomeNothingLinked();
 
 private:
     static void write(const QString &path, const QByteArray &content)
@@ -18,39 +23,84 @@ private:
         QDir().mkpath(QFileInfo(path).path());
         writeFile(path, content);
     }
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QString m_user;
 };
+
+void TestBrowserHome::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    m_user = m_dir->filePath("user");
+    write(m_user + "/.config/gtk-3.0/settings.ini", "theme");
+    write(m_user + "/.Xauthority", "cookie");
+    QVERIFY(QFile::link(m_user + "/Music", m_user + "/.dangling"));
+    QVERIFY(QFile::link(m_user + "/.config", m_user + "/settings-link"));
+    write(m_user + "/.pki/nssdb/cert9.db", "trusted");
+    write(m_user + "/.pki/nssdb/cert9.db-journal", "half written");
+    write(m_user + "/.pki/nssdb/key4.db", "keys");
+    write(m_user + "/.pki/nssdb/pkcs11.txt", "smart card module");
+}
+
+void TestBrowserHome::userHomeSeenButItsKeys_data()
+{
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<QByteArray>("seen"); // empty: not there at all
+    QTest::newRow("file") << ".Xauthority" << QByteArray("cookie");
+    QTest::newRow("in a folder") << ".config/gtk-3.0/settings.ini" << QByteArray("theme");
+    QTest::newRow("through a link") << "settings-link/gtk-3.0/settings.ini" << QByteArray("theme");
+    QTest::newRow("certificates") << ".pki/nssdb/cert9.db" << QByteArray("trusted");
+    QTest::newRow("their journal") << ".pki/nssdb/cert9.db-journal" << QByteArray("half written");
+    QTest::newRow("keys") << ".pki/nssdb/key4.db" << QByteArray();
+    QTest::newRow("modules") << ".pki/nssdb/pkcs11.txt" << QByteArray();
+}
 
 void TestBrowserHome::userHomeSeenButItsKeys()
 {
-    QTemporaryDir dir;
-    const QString user = dir.filePath("user");
-    const QString home = dir.filePath("browser-home");
-    write(user + "/.config/gtk-3.0/settings.ini", "theme");
-    write(user + "/.Xauthority", "cookie");
-    write(user + "/.pki/nssdb/cert9.db", "trusted");
-    write(user + "/.pki/nssdb/key4.db", "keys");
+    QFETCH(QString, entry);
+    QFETCH(QByteArray, seen);
+    // Relative, as $HOME may be.
+    const BrowserHome home(QDir::current().relativeFilePath(m_user));
+    QVERIFY(home.isValid());
+    if (seen.isEmpty())
+        QVERIFY(!QFileInfo::exists(home.path() + u'/' + entry));
+    else
+        QCOMPARE(contentOf(home.path() + u'/' + entry), seen);
+    QVERIFY(QFileInfo(home.path() + "/.dangling").isSymLink());
+    QVERIFY(!QFileInfo(home.path() + "/.pki").isSymLink());
+}
 
-    QVERIFY(BrowserHome::prepare(home, user));
-    QCOMPARE(contentOf(home + "/.config/gtk-3.0/settings.ini"), QByteArray("theme"));
-    QCOMPARE(contentOf(home + "/.Xauthority"), QByteArray("cookie"));
-    QVERIFY(!QFileInfo(home + "/.pki").isSymLink());
-    QCOMPARE(contentOf(home + "/.pki/nssdb/cert9.db"), QByteArray("trusted"));
-    QVERIFY(!QFile::exists(home + "/.pki/nssdb/key4.db"));
+void TestBrowserHome::goesLeavingTheUserHomeWhole()
+{
+    QString path;
+    {
+        const BrowserHome home(m_user);
+        QVERIFY(home.isValid());
+        path = home.path();
+        QVERIFY(QFileInfo(path + "/.config").isSymLink());
+    }
+    QVERIFY(!QFileInfo::exists(path));
+    QCOMPARE(contentOf(m_user + "/.config/gtk-3.0/settings.ini"), QByteArray("theme"));
+    QCOMPARE(contentOf(m_user + "/.pki/nssdb/key4.db"), QByteArray("keys"));
+    QVERIFY(QFileInfo(m_user + "/settings-link").isSymLink());
+}
 
-    // The next start follows what the user changed meanwhile.
-    QVERIFY(QDir(user + "/.config").removeRecursively());
-    write(user + "/.fonts/new.ttf", "font");
-    write(user + "/.pki/nssdb/cert9.db", "trusted anew");
-    QVERIFY(BrowserHome::prepare(home, user));
-    QVERIFY(!QFileInfo::exists(home + "/.config") && !QFileInfo(home + "/.config").isSymLink());
-    QCOMPARE(contentOf(home + "/.fonts/new.ttf"), QByteArray("font"));
-    QCOMPARE(contentOf(home + "/.pki/nssdb/cert9.db"), QByteArray("trusted anew"));
-    QCOMPARE(contentOf(user + "/.pki/nssdb/cert9.db"), QByteArray("trusted anew"));
+void TestBrowserHome::noUserHomeNothingLinked_data()
+{
+    QTest::addColumn<QString>("userHome");
+    QTest::newRow("none") << QString();
+    QTest::newRow("the root folder") << "/";
+}
 
-    // Trust the user took away with the whole store.
-    QVERIFY(QDir(user + "/.pki").removeRecursively());
-    QVERIFY(BrowserHome::prepare(home, user));
-    QVERIFY(!QFile::exists(home + "/.pki/nssdb/cert9.db"));
+void TestBrowserHome::noUserHomeNothingLinked()
+{
+    QFETCH(QString, userHome);
+    const BrowserHome home(userHome);
+    QVERIFY(home.isValid());
+    QCOMPARE(QDir(home.path())
+                 .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+             QStringList{".pki"});
 }
 
 QTEST_GUILESS_MAIN(TestBrowserHome)

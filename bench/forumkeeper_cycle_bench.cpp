@@ -26,6 +26,7 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <ctime>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -82,22 +83,33 @@ void printFigures(const char *who, const Figures &figures)
     std::fflush(stdout);
 }
 
+// CPU time of the calling thread, to the nanosecond (/proc counts in ticks).
+double threadCpuSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+}
+
 // Counts the entries asked for while `tree` walks `pages`, and samples its
 // memory at each entry and at the end of each pass.
 class Watch : public QObject
 {
 public:
+    // `treeHoldsThisProcess`: the tree is the tool's, which runs in this
+    // process, so that the sampling's own CPU time would count as the tool's.
     Watch(const LocalHttpServer &server, const QStringList &pages, Figures &figures,
-          std::function<ProcessTree()> tree)
+          std::function<ProcessTree()> tree, bool treeHoldsThisProcess)
     {
         connect(&server, &LocalHttpServer::requested, this,
                 [=, this, &figures](const QString &path) {
                     const qsizetype entry = pages.indexOf(path);
                     if (entry < 0)
                         return;
-                    // CPU first, so that reading the memory is not counted.
+                    const double sampleStart = threadCpuSeconds();
                     const ProcessTree processes = tree();
                     const double cpuSeconds = processes.cpuSeconds();
+                    const double cpuRead = threadCpuSeconds();
                     const ProcessTree::Memory memory = processes.memory();
                     figures.peakPssKiB = std::max(figures.peakPssKiB, memory.pssKiB);
                     if (entry == 0 && m_started)
@@ -107,14 +119,22 @@ public:
                         m_cpuAtStart = cpuSeconds;
                     } else {
                         ++figures.loads; // the entry before has loaded
-                        figures.cpuSeconds = cpuSeconds - m_cpuAtStart;
+                        // What sampling took between the first reading of the
+                        // tree's CPU and this one: the rest of the sample
+                        // before, and this one up to its reading.
+                        if (treeHoldsThisProcess)
+                            m_samplingSeconds += m_afterLastRead + (cpuRead - sampleStart);
+                        figures.cpuSeconds = cpuSeconds - m_cpuAtStart - m_samplingSeconds;
                     }
+                    m_afterLastRead = threadCpuSeconds() - cpuRead;
                 });
     }
 
 private:
     bool m_started = false;
     double m_cpuAtStart = 0;
+    double m_samplingSeconds = 0;
+    double m_afterLastRead = 0;
 };
 
 void printSpread(const char *kind, const QList<double> &differences)
@@ -188,8 +208,8 @@ Figures runTool(QApplication &app, LocalHttpServer &server, const QStringList &e
         });
     // Connected after the wait's own figures, which its sampling must not enter.
     Figures toolFigures;
-    auto toolWatch =
-        std::make_unique<Watch>(server, entryPaths, toolFigures, [] { return ProcessTree(); });
+    auto toolWatch = std::make_unique<Watch>(
+        server, entryPaths, toolFigures, [] { return ProcessTree(); }, true);
     QTimer::singleShot(runMs, &app, &QApplication::quit);
 
     std::printf("--- the tool, pages %s\n",
@@ -306,8 +326,9 @@ int main(int argc, char *argv[])
     }
     ChromiumBaseline chromium;
     Figures chromiumFigures;
-    Watch chromiumWatch(server, entryPaths, chromiumFigures,
-                        [&chromium] { return ProcessTree(chromium.pid()); });
+    Watch chromiumWatch(
+        server, entryPaths, chromiumFigures, [&chromium] { return ProcessTree(chromium.pid()); },
+        false);
     server.setChain(entryPaths, pauseSeconds * 1000);
     if (!chromium.start(server.url(entryPaths.first() + "?chain=0"), !display)) {
         std::printf("chromium did not start: no comparison\n");

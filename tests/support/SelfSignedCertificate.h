@@ -1,6 +1,8 @@
 #pragma once
 
-#include <QProcess>
+#include "support/CommandSucceeds.h"
+
+#include <QFile>
 #include <QSslCertificate>
 #include <QSslKey>
 #include <QTemporaryDir>
@@ -16,15 +18,10 @@ struct SelfSignedCertificate
     static SelfSignedCertificate make(const QString &name = QStringLiteral("127.0.0.1"))
     {
         QTemporaryDir dir;
-        QProcess openssl;
-        openssl.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        openssl.start("openssl",
-                      {"req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:P-256",
-                       "-nodes", "-days", "2", "-subj", "/CN=" + name, "-addext",
-                       "subjectAltName=IP:127.0.0.1", "-keyout", dir.filePath("key.pem"), "-out",
-                       dir.filePath("certificate.pem")});
-        if (!openssl.waitForFinished(30000) || openssl.exitStatus() != QProcess::NormalExit ||
-            openssl.exitCode() != 0)
+        if (!commandSucceeds({"openssl", "req", "-x509", "-newkey", "ec", "-pkeyopt",
+                              "ec_paramgen_curve:P-256", "-nodes", "-days", "2", "-subj",
+                              "/CN=" + name, "-addext", "subjectAltName=IP:127.0.0.1", "-keyout",
+                              dir.filePath("key.pem"), "-out", dir.filePath("certificate.pem")}))
             return {QSslKey(), QSslCertificate()};
         QFile key(dir.filePath("key.pem"));
         QFile certificate(dir.filePath("certificate.pem"));

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "support/CommandSucceeds.h"
 #include "support/SelfSignedCertificate.h"
 
 #include <QDir>
-#include <QProcess>
 #include <QSslCertificate>
 #include <QTemporaryDir>
 
@@ -43,15 +43,9 @@ inline QString fillUserCertificateStore(const QSslCertificate &server, QSslCerti
         {"pk12util", "-i", dir.filePath("client.p12"), "-d", database, "-W", ""},
     };
     QDir().mkpath(store);
-    for (const QStringList &step : steps) {
-        QProcess command;
-        command.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        command.setStandardOutputFile(QProcess::nullDevice());
-        command.start(step.first(), step.mid(1));
-        if (!command.waitForFinished(30000) || command.exitStatus() != QProcess::NormalExit ||
-            command.exitCode() != 0)
+    for (const QStringList &step : steps)
+        if (!commandSucceeds(step))
             return step.first() + QStringLiteral(" is missing or failed");
-    }
     client = made.certificate;
     return {};
 }

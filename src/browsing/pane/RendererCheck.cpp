@@ -1,7 +1,6 @@
 #include "browsing/pane/RendererCheck.h"
 
 #include <QCoreApplication>
-#include <QWebEngineScript>
 
 #include <csignal>
 #include <utility>
@@ -25,15 +24,15 @@ void RendererCheck::check(QWebEnginePage *page, std::function<void()> then)
     }
     m_shown = page->url();
     const quint64 question = ++m_question;
-    // In a world of its own, out of the page's scripts' reach.
-    page->runJavaScript(QStringLiteral("0"), QWebEngineScript::ApplicationWorld,
-                        [self = QPointer(this), question](const QVariant &) {
-                            if (!self || !self->m_waitForAnswer.isActive() ||
-                                question != self->m_question)
-                                return;
-                            self->m_waitForAnswer.stop();
-                            self->done();
-                        });
+    // The page's text rather than a script: a script run in a page about to
+    // be left holds back the collection of the pages left behind, about
+    // 50 MiB more at the peak over ten real pages. The text runs no script.
+    page->toPlainText([self = QPointer(this), question](const QString &) {
+        if (!self || !self->m_waitForAnswer.isActive() || question != self->m_question)
+            return;
+        self->m_waitForAnswer.stop();
+        self->done();
+    });
     m_waitForAnswer.start(answerTime);
 }
 

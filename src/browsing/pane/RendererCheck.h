@@ -14,10 +14,11 @@
 // Ends the renderer of a page that no longer answers. A script that loops for
 // ever holds its renderer at a full core for good, Stop included, and the
 // engine hands the next pages of the same site to that same renderer, which
-// never shows them. Asked to check a page, this puts a trivial script to its
-// renderer; one that does not answer in time is ended, as if it had crashed,
-// and the engine starts a fresh one for the next page. A renderer that is only
-// busy answers between its tasks and is left alone.
+// never shows them. Asked to check a page, this asks its renderer for the
+// page's text, which only the thread that runs its scripts can give; one that
+// does not answer in time is ended, as if it had crashed, and the engine
+// starts a fresh one for the next page. A renderer that is only busy answers
+// between its tasks and is left alone.
 class RendererCheck : public QObject
 {
 public:

@@ -25,6 +25,10 @@ public:
     // How long a page may take to answer the look before its end is told
     // without it.
     static constexpr std::chrono::seconds lookTime{2};
+    // A navigation that starts this soon after a click or a key in the page
+    // is taken for the person's doing, as the engine itself takes user
+    // activation.
+    static constexpr std::chrono::seconds personInputLasts{5};
 
     explicit PageEngine(QObject *parent = nullptr);
 

@@ -8,6 +8,7 @@
 #include "support/UserCertificateStore.h"
 
 #include <QApplication>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
@@ -35,6 +36,8 @@ private slots:
     void nextOpeningWakesARestingPage();
     void pageAPersonOpenedRunsOn();
     void serverAskingForACertificateGetsNone();
+    void pageThatMovesOnByItselfIsHeldBack_data();
+    void pageThatMovesOnByItselfIsHeldBack();
 
 private:
     int ticks() const { return int(m_server.requestedPaths().count("/tick/x")); }
@@ -215,6 +218,32 @@ void TestPageEngineContract::serverAskingForACertificateGetsNone()
     QCOMPARE(m_loaded->first().first().value<LoadOutcome>().kind, LoadOutcome::Kind::Finished);
     QCOMPARE(m_askingForCertificate.requestedPaths(), QStringList{"/page/asking"});
     QVERIFY(!m_askingForCertificate.requests().first().withClientCertificate);
+}
+
+void TestPageEngineContract::pageThatMovesOnByItselfIsHeldBack_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::newRow("reloads once loaded") << "/reloading/x";
+    QTest::newRow("Refresh: 0") << "/refresh/x";
+    QTest::newRow("meta refresh") << "/meta-refresh/x";
+    QTest::newRow("sets location to itself") << "/relocating/x";
+    QTest::newRow("submits a form to itself") << "/resubmitting/x";
+}
+
+void TestPageEngineContract::pageThatMovesOnByItselfIsHeldBack()
+{
+    // Left in view past the interval at which a page may move on by itself:
+    // the opening, its first move of its own, and at most one more, where
+    // unchecked it would ask a hundred times.
+    QFETCH(QString, path);
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("held back .* by itself"));
+    open(path, 1);
+    QTest::qWait(12000);
+    const qsizetype asked = m_server.requestedPaths().count(path);
+    QVERIFY2(asked >= 2 && asked <= 3, qPrintable(m_server.requestedPaths().join(u' ')));
+    QCOMPARE(m_loaded->count(), 1);
+    // What the program opens next is not held.
+    open("/page/next", 2);
 }
 
 int main(int argc, char *argv[])

@@ -317,6 +317,25 @@ const Route routes[] = {
      [](const Asked &a) -> Answer {
          return Reply{response(200, "OK", page(a.arg(0)), "Refresh: 0\r\n")};
      }},
+    {"meta-refresh",
+     "/meta-refresh/<name>: a page that asks to be fetched again at once "
+     "(<meta http-equiv=refresh content=0>)",
+     [](const Asked &a) -> Answer {
+         return ok("<!DOCTYPE html><html><head><meta http-equiv=\"refresh\" content=\"0\">"
+                   "<title>" +
+                   a.arg(0) + "</title></head><body></body></html>");
+     }},
+    {"relocating", "/relocating/<name>: a page whose script sets location to itself once loaded",
+     [](const Asked &a) -> Answer {
+         return ok(
+             page(a.arg(0), "<script>onload = () => location.href = location.href;</script>"));
+     }},
+    {"resubmitting",
+     "/resubmitting/<name>: a page whose script submits a form to itself once loaded",
+     [](const Asked &a) -> Answer {
+         return ok(page(a.arg(0), "<form method=\"post\"><input name=\"q\" value=\"1\"></form>"
+                                  "<script>onload = () => document.forms[0].submit();</script>"));
+     }},
     {"memory", "/memory/<name>: a page whose script holds about 64 MB",
      [](const Asked &a) -> Answer {
          return ok(page(a.arg(0), "<script>window.hold = [];"

@@ -109,6 +109,7 @@ void ChromiumEngine::send(const QString &method, const QJsonObject &params,
 void ChromiumEngine::openAddress(const QString &text, Opener opener)
 {
     beginOpening(opener);
+    m_selfNavigations.pageOpened();
     m_pendingAddress = addressToOpen(text);
     ++m_openings;
     m_loaderId.clear();
@@ -257,7 +258,12 @@ void ChromiumEngine::useTarget(const QString &targetId)
     connect(m_page, &ChromiumSession::authRequired, this, [this](const QJsonValue &request) {
         m_page->answerAuth(request, m_opening.opener() == Opener::Person);
     });
-    connect(m_page, &ChromiumSession::personTyped, this, &PageEngine::personTyped);
+    connect(m_page, &ChromiumSession::personTyped, this, [this] {
+        m_sincePersonInput.start();
+        emit personTyped();
+    });
+    connect(m_page, &ChromiumSession::personClicked, this, [this] { m_sincePersonInput.start(); });
+    m_page->setNavigationFilter([this](const QUrl &address) { return mayLoad(address); });
     connect(m_page, &ChromiumSession::crashed, this, &ChromiumEngine::onRendererCrashed);
     m_page->attach();
 }
@@ -403,6 +409,19 @@ void ChromiumEngine::onNavigationRequested(const QUrl &address)
     if (!m_loaderId.isEmpty() && m_committed.loaderId == m_loaderId &&
         address == m_committed.address)
         endLoad();
+}
+
+bool ChromiumEngine::mayLoad(const QUrl &address)
+{
+    if (m_opening.loading())
+        return true; // the opening's, or what takes its place while it loads
+    if (m_sincePersonInput.isValid() &&
+        !m_sincePersonInput.hasExpired(std::chrono::milliseconds(personInputLasts).count())) {
+        m_sincePersonInput.invalidate();
+        m_selfNavigations.pageOpened(); // a person's
+        return true;
+    }
+    return m_selfNavigations.letThrough(m_committed.address, address);
 }
 
 void ChromiumEngine::lookAtPage(const QString &script, std::function<void(const QVariant &)> answer)

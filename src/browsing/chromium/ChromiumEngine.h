@@ -2,11 +2,13 @@
 
 #include "browsing/OpeningLoad.h"
 #include "browsing/PageEngine.h"
+#include "browsing/SelfNavigationLimit.h"
 #include "browsing/chromium/ChromiumProcess.h"
 #include "browsing/chromium/ChromiumSession.h"
 #include "browsing/chromium/FocusReturn.h"
 #include "browsing/chromium/SessionCookies.h"
 
+#include <QElapsedTimer>
 #include <QJsonObject>
 #include <QLockFile>
 #include <QPointer>
@@ -33,8 +35,9 @@ class DevToolsConnection;
 // ended; after it, or a crash, the page's next navigation starts a fresh one,
 // in the same app window. A window the user closed, or a browser that ended,
 // is started again by the next opening. The browser is closed, its profile
-// kept, when this goes. Permissions are refused, print() does nothing, and a
-// login "for this session" outlives the browser, as in the pane.
+// kept, when this goes. Permissions are refused, print() does nothing, a
+// login "for this session" outlives the browser, and a page moves on by
+// itself only as often as SelfNavigationLimit allows, as in the pane.
 class ChromiumEngine : public PageEngine
 {
     Q_OBJECT
@@ -89,6 +92,7 @@ private:
     void onLoaded(const QString &loaderId);
     void onCommitted(const QString &loaderId, const QUrl &address);
     void onNavigationRequested(const QUrl &address);
+    bool mayLoad(const QUrl &address);
     void onRendererCrashed();
     void checkRenderer(bool thenNavigate);
     bool rendererOverMemoryLimit();
@@ -119,7 +123,9 @@ private:
     {
         QString loaderId;
         QUrl address;
-    } m_committed; // the main frame's last document
+    } m_committed;                    // the main frame's last document
+    QElapsedTimer m_sincePersonInput; // a click or a key in the page
+    SelfNavigationLimit m_selfNavigations;
 
     QTimer m_firstPageWait;
     QTimer m_answerWait;

@@ -95,7 +95,10 @@ void ChromiumSession::addScripts()
 {
     const QString keyWatch =
         QStringLiteral("addEventListener('keydown', event => { if (event.isTrusted) %1(''); }, "
-                       "true);")
+                       "true);"
+                       "addEventListener('pointerdown', event => {"
+                       "  if (event.isTrusted) %1('pointer');"
+                       "}, true);")
             .arg(keyBinding);
     // The page's renderer handles these in order, but the browser answers
     // Fetch.enable without it: Fetch comes once the page's last is answered,
@@ -206,11 +209,21 @@ void ChromiumSession::reportDialog(const QUrl &address, const QString &kind)
 
 void ChromiumSession::onRequestPaused(const QJsonObject &params)
 {
+    const QJsonObject request = params.value("request").toObject();
+    if (m_mayLoad && stringField(params, "frameId") == m_targetId &&
+        !params.contains(QLatin1StringView("redirectedRequestId")) &&
+        !m_mayLoad(QUrl(stringField(request, "url")))) {
+        // Aborted, as a navigation put aside: nothing is shown in its place.
+        send(QStringLiteral("Fetch.failRequest"),
+             {{QStringLiteral("requestId"), params.value("requestId")},
+              {QStringLiteral("errorReason"), "Aborted"}});
+        return;
+    }
     // Asks the server even where the cache holds a copy it takes for fresh:
     // an opening the server never sees keeps nothing in use. What the page
     // brings along may still come from the cache.
     QJsonArray headers;
-    const QJsonObject given = params.value("request").toObject().value("headers").toObject();
+    const QJsonObject given = request.value("headers").toObject();
     for (auto header = given.begin(); header != given.end(); ++header) {
         if (header.key().compare(u"Cache-Control", Qt::CaseInsensitive) != 0)
             headers.append(QJsonObject{{QStringLiteral("name"), header.key()},
@@ -240,7 +253,10 @@ void ChromiumSession::onBindingCalled(const QJsonObject &params)
 {
     const QString name = stringField(params, "name");
     if (name == keyBinding) {
-        emit personTyped();
+        if (stringField(params, "payload") == u"pointer")
+            emit personClicked();
+        else
+            emit personTyped();
     } else if (name == dialogBinding) {
         const QString payload = stringField(params, "payload");
         const QString kind = payload.section(u' ', 0, 0);

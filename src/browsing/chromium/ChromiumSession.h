@@ -7,6 +7,8 @@
 #include <QString>
 #include <QUrl>
 
+#include <functional>
+
 // One page of the browser, attached over the connection: its target and
 // session, its set-up, the commands sent to it and the events it reports.
 // What it can answer by itself it answers: page dialogs (an alert dismissed,
@@ -18,8 +20,9 @@ class ChromiumSession : public QObject
 {
     Q_OBJECT
 public:
-    // What a script of our own in each page calls on a person's key: it lives
-    // in a world of its own, which the page's scripts cannot reach.
+    // What a script of our own in each page calls on a person's key, and on
+    // a person's click with "pointer": it lives in a world of its own, which
+    // the page's scripts cannot reach.
     static constexpr QLatin1StringView keyBinding{"forumkeeperKeyPressed"};
     static constexpr QLatin1StringView ownWorld{"forumkeeper"};
     // What the page's alert(), confirm() and prompt() call instead of
@@ -43,6 +46,13 @@ public:
     void answerAuth(const QJsonValue &requestId, bool forPerson);
     // Hears nothing more, and goes once the event loop runs again.
     void close();
+    // Asked of each document the main frame is to load, other than one a
+    // server redirected to: false drops it, leaving the page as it is.
+    // Without it every one loads.
+    void setNavigationFilter(std::function<bool(const QUrl &address)> mayLoad)
+    {
+        m_mayLoad = std::move(mayLoad);
+    }
 
 signals:
     void settingUp();
@@ -59,6 +69,7 @@ signals:
     // A sign-in challenge; answered with answerAuth().
     void authRequired(const QJsonValue &requestId);
     void personTyped();
+    void personClicked();
     void crashed();
 
 private:
@@ -83,4 +94,5 @@ private:
     QString m_sessionId;
     bool m_closed = false;
     bool m_dialogReported = false; // for the document shown
+    std::function<bool(const QUrl &)> m_mayLoad;
 };

@@ -27,10 +27,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// A navigation that starts this soon after a click or a key in the page is
-// taken for the person's doing, as the engine itself takes user activation.
-constexpr std::chrono::milliseconds personInputLasts = 5s;
-
 // The engine renders in a helper program; without it the pane cannot work,
 // and the engine would abort the whole program on first use.
 QString helperProgramPath()
@@ -209,6 +205,7 @@ void BrowserPane::startOpening(Opener opener)
     m_left = page()->requestedUrl();
     m_requestTaken = false;
     m_document = Document::None;
+    m_selfNavigations.pageOpened();
     // Counted from the request, so that one the engine takes for no load at
     // all (a "javascript:" address, say) still ends.
     m_opening.begin(opener);
@@ -313,8 +310,13 @@ void BrowserPane::onNavigationRequested(QWebEngineNavigationRequest &request)
         // loading when that comes from the page's load handler.
         m_opening.finish();
     }
-    if (!m_sincePersonInput.isValid() || m_sincePersonInput.hasExpired(personInputLasts.count()))
-        return; // the page's own
+    if (!m_sincePersonInput.isValid() ||
+        m_sincePersonInput.hasExpired(
+            std::chrono::milliseconds(PageEngine::personInputLasts).count())) {
+        if (!m_selfNavigations.letThrough(url(), request.url()))
+            request.reject(); // the page stays as it is
+        return;
+    }
     m_sincePersonInput.invalidate();
     startOpening(Opener::Person);
     m_document = Document::Awaited;

@@ -3,6 +3,7 @@
 #include "browsing/LoadOutcome.h"
 #include "browsing/OpeningLoad.h"
 #include "browsing/PageEngine.h"
+#include "browsing/SelfNavigationLimit.h"
 #include "browsing/pane/RendererCheck.h"
 
 #include <QElapsedTimer>
@@ -21,8 +22,9 @@ class StillPicture;
 //
 // An opening ends when its first load has ended. What the page then loads by
 // itself (reloads, script navigations, refreshes) is its own affair: it is
-// not waited for and ends nothing, and the next opening replaces it. A page
-// that a person opens by clicking in it is an opening of its own.
+// not waited for and ends nothing, and the next opening replaces it; it is
+// let through only as often as SelfNavigationLimit allows. A page that a
+// person opens by clicking in it is an opening of its own.
 //
 // Sign-in challenges are answered only for a person: one who opened the page
 // with openAddress(..., Opener::Person) or by clicking in the pane gets a box
@@ -50,6 +52,11 @@ public:
     // How long a load may take before it is given up, and how long after an
     // opening its renderer must still answer; zero for no limit.
     void setLoadTimeLimit(std::chrono::milliseconds limit) { m_opening.setLimit(limit); }
+    // How often a page may move on by itself once its opening has ended.
+    void setSelfNavigationInterval(std::chrono::milliseconds interval)
+    {
+        m_selfNavigations.setInterval(interval);
+    }
 
     // Sound is off unless switched on.
     void setSoundOn(bool on);
@@ -99,5 +106,6 @@ private:
     enum class Document { None, Awaited, Created, Loaded } m_document = Document::None;
     QUrl m_documentAddress;                 // of the opening's document, once created
     QElapsedTimer m_sincePersonInput;       // a click or a key in the page
+    SelfNavigationLimit m_selfNavigations;  // of the page shown
     StillPicture *m_stillPicture = nullptr; // while the page rests
 };

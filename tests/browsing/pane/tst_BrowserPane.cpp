@@ -304,7 +304,8 @@ void TestBrowserPane::loadsThePageStartsItselfEndNothing_data()
 void TestBrowserPane::loadsThePageStartsItselfEndNothing()
 {
     QFETCH(QString, path);
-    m_pane->setLoadTimeLimit(0ms); // nothing gives the opening up
+    m_pane->setLoadTimeLimit(0ms);          // nothing gives the opening up
+    m_pane->setSelfNavigationInterval(0ms); // the page may load itself again and again
     open(path);
     QTRY_VERIFY_WITH_TIMEOUT(m_server.requestedPaths().count(path) >= 5, 15000);
     QCOMPARE(m_loaded->count(), 1);

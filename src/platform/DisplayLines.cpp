@@ -58,11 +58,13 @@ void DisplayLines::resetCounts(bool keepWidths)
 {
     m_total = 0;
     m_unknown = 0;
+    const bool noWrap = m_options.wrapMode() == QTextOption::NoWrap;
     for (BlockLines &block : m_blocks) {
         if (!keepWidths)
             block.width = -1;
         block.lines =
-            block.width >= 0 && AsciiLineWrap::surelyFits(block.width, m_lineWidth) ? 1 : 0;
+            noWrap || (block.width >= 0 && AsciiLineWrap::surelyFits(block.width, m_lineWidth)) ? 1
+                                                                                                : 0;
         m_total += block.lines;
         m_unknown += block.lines == 0;
     }
@@ -125,6 +127,10 @@ void DisplayLines::work(qint64 budgetNs)
 
 void DisplayLines::resolve(int blockNumber, const QTextBlock &block)
 {
+    if (m_options.wrapMode() == QTextOption::NoWrap) {
+        setLines(blockNumber, 1);
+        return;
+    }
     BlockLines &cached = m_blocks[blockNumber];
     QString text;
     if (cached.width < 0) {

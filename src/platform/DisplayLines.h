@@ -14,8 +14,9 @@
 class QTextDocument;
 class QTextBlock;
 
-// The display lines of a word-wrapped plain-text document: each block (hard
-// line) takes as many display lines as it wraps into at the given width.
+// The display lines of a plain-text document: each block (hard line) takes
+// as many display lines as it wraps into at the given width, or one where the
+// document's text options wrap nothing.
 //
 // The editor lays out only the blocks in view, so this works out every
 // block's line count on its own, with the document's font and text options,

@@ -2,6 +2,7 @@
 #include "browsing/pane/SetUpBrowserEngine.h"
 #include "main/Startup.h"
 #include "main/Unit1.h"
+#include "platform/widgets/WrappedTextEdit.h"
 #include "support/CyclingWindow.h"
 #include "support/LocalHttpServer.h"
 #include "support/MessageBoxCatcher.h"
@@ -34,6 +35,7 @@ private slots:
     void failedOpeningShowsAsFailed_data();
     void failedOpeningShowsAsFailed();
     void personAtTheWindowWakesTheResting();
+    void longAddressIsOpenedWhole();
 
 private:
     // The window, shown, walking `paths` of the server with these pauses.
@@ -238,6 +240,25 @@ void TestCycleEndToEnd::personAtTheWindowWakesTheResting()
     QVERIFY(!window.engine().resting());
     QTRY_VERIFY_WITH_TIMEOUT(server.requestedPaths().count("/tick/x") > atRest + 3, 5000);
     window.stop();
+}
+
+void TestCycleEndToEnd::longAddressIsOpenedWhole()
+{
+    // A forum topic with its Chinese title in the address, far wider than
+    // the list box: opened whole, and the entry after it too.
+    LocalHttpServer server;
+    const QString longPath =
+        QStringLiteral("/page/") + QStringLiteral("%E6%96%B0%E6%89%8B-").repeated(20);
+    CyclingWindow window(server, {longPath, "/page/after"}, "1");
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    auto *list = window.driver().listBox();
+    QVERIFY(list->fontMetrics().horizontalAdvance(server.url(longPath).toString()) >
+            list->viewport()->width());
+    QCOMPARE(list->lineCount(), 2);
+    window.start();
+    QTRY_VERIFY_WITH_TIMEOUT(window.cycle().pass() >= 2, 20000);
+    window.stop();
+    QCOMPARE(server.requestedPaths().mid(0, 2), QStringList({longPath, "/page/after"}));
 }
 
 void TestCycleEndToEnd::failedOpeningShowsAsFailed_data()

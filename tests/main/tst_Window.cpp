@@ -167,9 +167,11 @@ void TestWindow::windowSettings()
         QVERIFY(!button->isDefault() && !button->autoDefault());
     auto *memo = window().listBox();
     QVERIFY(memo->tabChangesFocus());
-    QCOMPARE(memo->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+    // A long address scrolls sideways rather than wrap: each display line is
+    // a whole line of the list.
+    QCOMPARE(memo->lineWrapMode(), QPlainTextEdit::NoWrap);
     QCOMPARE(memo->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
-    QCOMPARE(memo->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    QCOMPARE(memo->horizontalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
     auto *timer = window().timer();
     QVERIFY(timer);
     QVERIFY(!timer->enabled());

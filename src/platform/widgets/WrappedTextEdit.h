@@ -6,7 +6,8 @@
 #include <QPlainTextEdit>
 #include <QTimer>
 
-// The multi-line edit box: word wrap at the box's width, Tab moves the focus
+// The multi-line edit box: word wrap at the box's width unless its line wrap
+// mode is NoWrap (a long line then scrolls sideways), Tab moves the focus
 // on, and lines are counted and read as the box displays them. What the user
 // types, pastes or drops in holds no NUL and breaks lines only with LF.
 //

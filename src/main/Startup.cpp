@@ -71,7 +71,11 @@ int runMainWindow(QApplication &app, const StartOptions &options)
         QMetaObject::invokeMethod(&form, saveAndEnd, Qt::QueuedConnection);
     QObject::connect(&app, &QGuiApplication::commitDataRequest, &form,
                      [&form](QSessionManager &manager) {
-                         commitSessionData(form);
+                         // A log-off is never held up: where the list could
+                         // not be saved (which the next start tells), the
+                         // program ends all the same, with exit code 1.
+                         if (!commitSessionData(form))
+                             QCoreApplication::exit(1);
                          manager.release();
                      });
     centreAtFirstShow(form);
@@ -83,9 +87,9 @@ int runMainWindow(QApplication &app, const StartOptions &options)
 
 } // namespace
 
-void commitSessionData(TForm1 &form)
+bool commitSessionData(TForm1 &form)
 {
-    form.closeWithoutAsking();
+    return form.closeWithoutAsking();
 }
 
 void prepareApplicationIdentity()

@@ -21,4 +21,5 @@ class TForm1;
 // request to terminate, the list is saved where that needs nobody's say,
 // nothing is asked or shown, and the log-off is never held up, even where the
 // session manager would allow questions (nobody may be there to answer).
-void commitSessionData(TForm1 &form);
+// False where the list could not be saved and the window is still open.
+bool commitSessionData(TForm1 &form);

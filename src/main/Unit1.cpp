@@ -322,10 +322,19 @@ void TForm1::changeEvent(QEvent *event)
 
 void TForm1::closeEvent(QCloseEvent *event)
 {
-    if (m_mayAsk)
+    // A list nobody edited is in its file already: once the user has been
+    // shown why it cannot be written (a full disk, a file the user may not
+    // write), the next close loses nothing by ending, and stderr says why.
+    const bool edited = ui->Memo1->document()->isModified();
+    if (!edited && m_uneditedListUnwritable) {
+        ErrorDisplay::guard([this] { FormClose(); }, ErrorDisplay::logCurrentException);
+        event->accept();
+    } else if (m_mayAsk) {
         event->setAccepted(ErrorDisplay::guard([this] { FormClose(); }));
-    else
+        m_uneditedListUnwritable = !edited && !event->isAccepted();
+    } else {
         event->setAccepted(ErrorDisplay::guard([this] { FormClose(); }, reportUnsavedList));
+    }
 }
 
 void TForm1::Button1Click()

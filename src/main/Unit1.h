@@ -116,6 +116,7 @@ private:
     std::optional<LoadOutcome> m_lastLoad;
     bool m_mayAsk = true;
     bool m_keptListFileReported = false;
+    bool m_uneditedListUnwritable = false; // a close has shown why
     // Why the list was not saved when the program last ended unattended;
     // shown until a save goes through.
     QString m_unsavedAtLastEnd;

@@ -3,6 +3,7 @@
 #include "main/Unit1.h"
 #include "platform/CodePage.h"
 #include "platform/widgets/WrappedTextEdit.h"
+#include "support/CommandSucceeds.h"
 #include "support/FileContent.h"
 #include "support/LocalHttpServer.h"
 #include "support/LockHolder.h"
@@ -16,6 +17,7 @@
 #include <QLabel>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -112,6 +114,7 @@ private slots:
     void pastedNulNeverReachesTheFile();
     void noFileGivesEmptyListAndEmptyFile();
     void failedSaveKeepsTheWindowOpen();
+    void uneditedListThatCannotBeWrittenStillCloses();
     void unreadFileIsNotReplacedSilently_data();
     void unreadFileIsNotReplacedSilently();
     void terminationSavesTheList();
@@ -283,6 +286,28 @@ void TestListFileWindow::failedSaveKeepsTheWindowOpen()
     QVERIFY(QDir().rmdir(m_path)); // the cause is gone: the next close saves
     QVERIFY(form.close());
     QCOMPARE(contentOf(m_path), QByteArray("http://a.example/kept"));
+}
+
+void TestListFileWindow::uneditedListThatCannotBeWrittenStillCloses()
+{
+    // The file is read at start and cannot be written at close (immutable,
+    // which holds even for root, as a read-only file does for a user). The
+    // first close says why; nothing of the list is lost, so the next one
+    // ends the program, with no box, and stderr says why.
+    writeFile(m_path, "http://a.example/kept\n");
+    TForm1 form;
+    form.show();
+    if (!commandSucceeds({"chattr", "+i", m_path}))
+        QSKIP("this file system keeps no immutable files");
+    const auto writable = qScopeGuard([this] { commandSucceeds({"chattr", "-i", m_path}); });
+    MessageBoxCatcher catcher;
+    QVERIFY(!form.close());
+    QCOMPARE(catcher.seen.size(), 1);
+    QCOMPARE(catcher.seen[0].text, "Cannot create file " + m_path + ".");
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("Cannot create file"));
+    QVERIFY(form.close());
+    QCOMPARE(catcher.seen.size(), 1);
+    QCOMPARE(contentOf(m_path), QByteArray("http://a.example/kept\n"));
 }
 
 void TestListFileWindow::unreadFileIsNotReplacedSilently_data()

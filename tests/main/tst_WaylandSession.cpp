@@ -94,9 +94,10 @@ struct ClientProgram
 };
 
 // The protocol object of the first window the client made: its main window.
+// libwayland names objects "xdg_toplevel@16", from Debian 13 on "xdg_toplevel#16".
 QByteArray firstToplevel(const QByteArray &trace)
 {
-    static const QRegularExpression created(R"(get_toplevel\(new id (xdg_toplevel@\d+)\))");
+    static const QRegularExpression created(R"(get_toplevel\(new id (xdg_toplevel[@#]\d+)\))");
     return created.match(QString::fromLatin1(trace)).captured(1).toLatin1();
 }
 
@@ -147,7 +148,7 @@ void TestWaylandSession::appIdIsTheMenuEntrysName()
 
     ClientProgram program;
     QVERIFY(program.start(FORUMKEEPER_EXECUTABLE, *m_compositor));
-    static const QRegularExpression appId(R"re(xdg_toplevel@\d+\.set_app_id\("([^"]*)"\))re");
+    static const QRegularExpression appId(R"re(xdg_toplevel[@#]\d+\.set_app_id\("([^"]*)"\))re");
     QTRY_VERIFY_WITH_TIMEOUT(appId.match(QString::fromLatin1(program.traceSoFar())).hasMatch(),
                              60000);
     QCOMPARE(appId.match(QString::fromLatin1(program.trace)).captured(1), menuEntry);

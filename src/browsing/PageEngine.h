@@ -71,6 +71,9 @@ signals:
     void loadEnded(const LoadOutcome &outcome);
     // A person pressed a key in a page: someone may be writing a reply there.
     void personTyped();
+    // A person opened `address` by clicking in the page: an opening of its
+    // own, in place of any under way, whose end loadEnded() tells.
+    void personOpened(const QString &address);
 
 protected:
     // For the engine: the opening's load has ended. A page that finished

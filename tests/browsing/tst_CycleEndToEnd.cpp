@@ -1,5 +1,6 @@
 #include "browsing/pane/BrowserPane.h"
 #include "browsing/pane/SetUpBrowserEngine.h"
+#include "history/HistoryReader.h"
 #include "main/Startup.h"
 #include "main/Unit1.h"
 #include "platform/widgets/WrappedTextEdit.h"
@@ -12,7 +13,9 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSignalSpy>
 #include <QTcpServer>
+#include <QTemporaryDir>
 #include <QTest>
 
 // Start walks a real list in the real browser pane, or in Chromium (see
@@ -36,6 +39,7 @@ private slots:
     void failedOpeningShowsAsFailed();
     void personAtTheWindowWakesTheResting();
     void longAddressIsOpenedWhole();
+    void pageAPersonClickedRunsOnAndIsInTheHistory();
 
 private:
     // The window, shown, walking `paths` of the server with these pauses.
@@ -259,6 +263,42 @@ void TestCycleEndToEnd::longAddressIsOpenedWhole()
     QTRY_VERIFY_WITH_TIMEOUT(window.cycle().pass() >= 2, 20000);
     window.stop();
     QCOMPARE(server.requestedPaths().mid(0, 2), QStringList({longPath, "/page/after"}));
+}
+
+void TestCycleEndToEnd::pageAPersonClickedRunsOnAndIsInTheHistory()
+{
+    // A link clicked in the pane opens a page that pings its server: it is a
+    // person's, so it never rests, and the history has a line of its own
+    // for it, a person's, after the list entry's.
+    LocalHttpServer server;
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("history.log"));
+    {
+        CyclingWindow window(server, {"/goto/ticking/x"}, "60");
+        window.useHistory(path);
+        window.engine().setRestAfter(std::chrono::milliseconds(1000));
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QSignalSpy loaded(&window.engine(), &PageEngine::loadEnded);
+        window.start();
+        QTRY_COMPARE_WITH_TIMEOUT(loaded.count(), 1, 15000);
+        QTest::qWait(200); // once the page is drawn
+        BrowserPane *pane = window.pane();
+        QTest::mouseClick(pane->focusProxy(), Qt::LeftButton, {}, pane->rect().center());
+        QTRY_COMPARE_WITH_TIMEOUT(loaded.count(), 2, 15000);
+        const qsizetype ticks = server.requestedPaths().count("/tick/x");
+        QTest::qWait(3000);
+        QVERIFY(!window.engine().resting());
+        QVERIFY(server.requestedPaths().count("/tick/x") > ticks + 10);
+        window.stop();
+    } // the history is all written when the window goes
+    const QList<HistoryEntry> latest = readHistory(path).latest; // newest first
+    QCOMPARE(latest.size(), 2);
+    QCOMPARE(latest[1].pass, 1);
+    QCOMPARE(latest[1].line, 1);
+    QVERIFY2(latest[1].address.endsWith(u"/goto/ticking/x"), qPrintable(latest[1].address));
+    QCOMPARE(latest[0].pass, 0);
+    QCOMPARE(latest[0].line, 0);
+    QCOMPARE(QUrl(latest[0].address).path(), QStringLiteral("/ticking/x"));
 }
 
 void TestCycleEndToEnd::failedOpeningShowsAsFailed_data()

@@ -36,6 +36,8 @@ private slots:
     void nextOpeningWakesARestingPage();
     void pageAPersonOpenedRunsOn();
     void serverAskingForACertificateGetsNone();
+    void errorStatusHasFinished_data();
+    void errorStatusHasFinished();
     void pageThatMovesOnByItselfIsHeldBack_data();
     void pageThatMovesOnByItselfIsHeldBack();
 
@@ -218,6 +220,27 @@ void TestPageEngineContract::serverAskingForACertificateGetsNone()
     QCOMPARE(m_loaded->first().first().value<LoadOutcome>().kind, LoadOutcome::Kind::Finished);
     QCOMPARE(m_askingForCertificate.requestedPaths(), QStringList{"/page/asking"});
     QVERIFY(!m_askingForCertificate.requests().first().withClientCertificate);
+}
+
+void TestPageEngineContract::errorStatusHasFinished_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<int>("status");
+    QTest::newRow("404 with a page") << "/status/404" << 404;
+    QTest::newRow("404, empty") << "/empty-status/404" << 404;
+    QTest::newRow("500, empty") << "/empty-status/500" << 500;
+}
+
+void TestPageEngineContract::errorStatusHasFinished()
+{
+    // The server answered: the page has finished, with its status.
+    QFETCH(QString, path);
+    open(path, 1);
+    const auto outcome = m_loaded->first().first().value<LoadOutcome>();
+    QCOMPARE(outcome.kind, LoadOutcome::Kind::Finished);
+    QTEST(outcome.httpStatus, "status");
+    open("/page/next", 2);
+    QCOMPARE(m_loaded->last().first().value<LoadOutcome>().httpStatus, 200);
 }
 
 void TestPageEngineContract::pageThatMovesOnByItselfIsHeldBack_data()

@@ -253,6 +253,8 @@ void ChromiumEngine::useTarget(const QString &targetId)
     connect(m_page, &ChromiumSession::navigationStarted, this,
             [this](const QString &loaderId) { m_startedSinceNavigate.insert(loaderId); });
     connect(m_page, &ChromiumSession::committed, this, &ChromiumEngine::onCommitted);
+    connect(m_page, &ChromiumSession::documentAnswered, this,
+            [this](int status) { m_answeredStatus = status; });
     connect(m_page, &ChromiumSession::navigationRequested, this,
             &ChromiumEngine::onNavigationRequested);
     connect(m_page, &ChromiumSession::authRequired, this, [this](const QJsonValue &request) {
@@ -365,6 +367,7 @@ void ChromiumEngine::navigate()
     m_rendererGone = false;
     const QUrl address = std::exchange(m_pendingAddress, QUrl());
     m_startedSinceNavigate.clear();
+    m_answeredStatus = 0;
     send(QStringLiteral("Page.navigate"),
          {{QStringLiteral("url"), address.toString(QUrl::FullyEncoded)}},
          [this, opening = m_openings](const QJsonObject &result, const QString &error) {
@@ -375,7 +378,13 @@ void ChromiumEngine::navigate()
 
 void ChromiumEngine::onNavigated(const QJsonObject &result, const QString &error)
 {
-    const QString failure = error.isEmpty() ? stringField(result, "errorText") : error;
+    QString failure = error.isEmpty() ? stringField(result, "errorText") : error;
+    // An error status with an empty body, as a forum with its errors hidden
+    // sends it: the server answered, and the page has finished, as in the pane.
+    if (failure == u"net::ERR_HTTP_RESPONSE_CODE_FAILURE" && m_answeredStatus > 0) {
+        m_opening.setHttpStatus(m_answeredStatus);
+        failure.clear();
+    }
     const QString loader = stringField(result, "loaderId");
     if (!failure.isEmpty() || loader.isEmpty() || loader == m_lastLoaded)
         endLoad(failure); // failed, a move within the page, or loaded already

@@ -124,6 +124,7 @@ private:
         QString loaderId;
         QUrl address;
     } m_committed;                    // the main frame's last document
+    int m_answeredStatus = 0;         // the server's to the main frame's last request
     QElapsedTimer m_sincePersonInput; // a click or a key in the page
     SelfNavigationLimit m_selfNavigations;
 

@@ -209,9 +209,19 @@ void ChromiumSession::reportDialog(const QUrl &address, const QString &kind)
 
 void ChromiumSession::onRequestPaused(const QJsonObject &params)
 {
+    const bool mainFrame = stringField(params, "frameId") == m_targetId;
+    if (params.contains(QLatin1StringView("responseStatusCode")) ||
+        params.contains(QLatin1StringView("responseErrorReason"))) {
+        // The main frame's answer, asked for below: an error status with an
+        // empty body fails the navigation, which then tells no status.
+        if (mainFrame)
+            emit documentAnswered(params.value("responseStatusCode").toInt());
+        send(QStringLiteral("Fetch.continueRequest"),
+             {{QStringLiteral("requestId"), params.value("requestId")}});
+        return;
+    }
     const QJsonObject request = params.value("request").toObject();
-    if (m_mayLoad && stringField(params, "frameId") == m_targetId &&
-        !params.contains(QLatin1StringView("redirectedRequestId")) &&
+    if (m_mayLoad && mainFrame && !params.contains(QLatin1StringView("redirectedRequestId")) &&
         !m_mayLoad(QUrl(stringField(request, "url")))) {
         // Aborted, as a navigation put aside: nothing is shown in its place.
         send(QStringLiteral("Fetch.failRequest"),
@@ -233,7 +243,8 @@ void ChromiumSession::onRequestPaused(const QJsonObject &params)
                                {QStringLiteral("value"), "max-age=0"}});
     send(QStringLiteral("Fetch.continueRequest"),
          {{QStringLiteral("requestId"), params.value("requestId")},
-          {QStringLiteral("headers"), headers}});
+          {QStringLiteral("headers"), headers},
+          {QStringLiteral("interceptResponse"), mainFrame}});
 }
 
 void ChromiumSession::onAuthRequired(const QJsonObject &params)

@@ -66,6 +66,9 @@ signals:
     void navigationRequested(const QUrl &address);
     // The main frame starts to load another document, that of `loaderId`.
     void navigationStarted(const QString &loaderId);
+    // The server answered a document of the main frame with `status`; 0
+    // where no answer came (a network error).
+    void documentAnswered(int status);
     // A sign-in challenge; answered with answerAuth().
     void authRequired(const QJsonValue &requestId);
     void personTyped();

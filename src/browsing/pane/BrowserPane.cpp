@@ -321,6 +321,7 @@ void BrowserPane::onNavigationRequested(QWebEngineNavigationRequest &request)
     startOpening(Opener::Person);
     m_document = Document::Awaited;
     takeRequest();
+    emit personOpened(request.url());
 }
 
 void BrowserPane::onAuthenticationRequired(const QUrl &address, QAuthenticator *authenticator)

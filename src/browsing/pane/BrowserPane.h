@@ -71,6 +71,9 @@ public:
 signals:
     void loadEnded(const LoadOutcome &outcome);
     void personTyped(); // a key pressed in the pane
+    // A person opened `address` by clicking in the page: an opening of its
+    // own, whose end loadEnded() tells.
+    void personOpened(const QUrl &address);
 
 protected:
     // The engine's menu without what would start a download or show nothing

@@ -8,6 +8,10 @@ PaneEngine::PaneEngine(BrowserPane *pane) : PageEngine(pane), m_pane(pane)
 {
     connect(pane, &BrowserPane::loadEnded, this, &PaneEngine::reportLoadEnd);
     connect(pane, &BrowserPane::personTyped, this, &PageEngine::personTyped);
+    connect(pane, &BrowserPane::personOpened, this, [this](const QUrl &address) {
+        beginOpening(Opener::Person);
+        emit personOpened(address.toString());
+    });
 }
 
 void PaneEngine::openAddress(const QString &text, Opener opener)

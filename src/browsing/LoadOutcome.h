@@ -7,12 +7,16 @@
 #include <optional>
 
 // What a page showed once loaded, of the signs that tell whether its visitor
-// is logged in: the text the user named (their name, say), and a password
-// field, which forum software shows to guests only.
+// is logged in: the text the user named (their name, say), a password field,
+// which forum software shows to guests only, and a link or button to log out,
+// which it shows to logged-in visitors only.
 struct PageSigns
 {
     bool loginText = false;
     bool passwordField = false;
+    bool logOut = false;
+
+    bool operator==(const PageSigns &) const = default;
 };
 
 // How a page load ended, for the person at the window.

@@ -2,8 +2,27 @@
 
 #include "history/HistoryEntry.h"
 #include "history/HistoryLog.h"
+#include "history/LoginSignsFile.h"
+
+#include <QCoreApplication>
+#include <QDebug>
 
 OpeningJournal::OpeningJournal(HistoryLog *log, QObject *parent) : QObject(parent), m_log(log) {}
+
+void OpeningJournal::keepLoginSignsIn(const QString &path)
+{
+    m_signsPath = path;
+    m_watch.setKnownSigns(LoginSignsFile::read(path, m_watch.loginText()));
+}
+
+void OpeningJournal::setLoginText(const QString &text)
+{
+    if (text == m_watch.loginText())
+        return;
+    m_watch.setLoginText(text);
+    if (!m_signsPath.isEmpty())
+        m_watch.setKnownSigns(LoginSignsFile::read(m_signsPath, text));
+}
 
 void OpeningJournal::opened(int pass, int line, const QString &address)
 {
@@ -20,6 +39,11 @@ void OpeningJournal::ended(const LoadOutcome &outcome)
     if (!std::exchange(m_open, false))
         return; // an end the engine tells of an opening that was not ours
     const LoginWatch::Verdict verdict = m_watch.judge(m_line, m_address, outcome);
+    if (verdict.signsKept && !m_signsPath.isEmpty() &&
+        !LoginSignsFile::write(m_signsPath, m_watch.loginText(), m_watch.knownSigns()))
+        qWarning().noquote()
+            << QCoreApplication::applicationName() + u':'
+            << QStringLiteral("cannot keep the login watch's signs in %1").arg(m_signsPath);
     if (m_log) {
         HistoryEntry entry;
         entry.at = m_openedAt;

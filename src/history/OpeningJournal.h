@@ -21,6 +21,11 @@ public:
     void setLog(HistoryLog *log) { m_log = log; }
     LoginWatch &loginWatch() { return m_watch; }
     const LoginWatch &loginWatch() const { return m_watch; }
+    // What the watch keeps of each page is kept in this file (see
+    // LoginSignsFile) from now on, and taken from it.
+    void keepLoginSignsIn(const QString &path);
+    // The watch's login text, with what the file kept for it.
+    void setLoginText(const QString &text);
 
     // An opening begins: of list line `line` (from 1) in pass `pass`, or
     // with both 0, of an address a person asked for.
@@ -36,6 +41,7 @@ signals:
 private:
     HistoryLog *m_log;
     LoginWatch m_watch;
+    QString m_signsPath;
     int m_pass = 0;
     int m_line = 0;
     QString m_address;

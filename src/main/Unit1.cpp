@@ -4,6 +4,7 @@
 #include "browsing/CycleStatus.h"
 #include "browsing/PageEngine.h"
 #include "history/HistoryLog.h"
+#include "history/LoginSignsFile.h"
 #include "main/HistoryWindow.h"
 #include "main/LoginCheckDialog.h"
 #include "main/Settings.h"
@@ -68,6 +69,8 @@ TForm1::TForm1(EngineChoice engine, QWidget *parent)
                 [this, status](const QPoint &at) { showStatusMenu(status, at); });
     // Typing into a page holds the cycle; keys in the window's own boxes do not.
     connect(m_engine, &PageEngine::personTyped, this, [this] { m_cycle.userTyped(); });
+    connect(m_engine, &PageEngine::personOpened, this,
+            [this](const QString &address) { m_journal.opened(0, 0, address); });
     // A person at the window wakes a resting page.
     auto *input = new InputWatch(this);
     for (auto sign :
@@ -131,7 +134,7 @@ void TForm1::applyStartOptions(const StartOptions &options, QIODevice *standardO
 void TForm1::setLoginText(const QString &text)
 {
     m_engine->setLoginText(text);
-    m_journal.loginWatch().setLoginText(text);
+    m_journal.setLoginText(text);
     showLoginStatus();
 }
 
@@ -140,6 +143,7 @@ void TForm1::useHistory(const QString &path, QIODevice *echo)
     m_journal.setLog(nullptr);
     m_history = std::make_unique<HistoryLog>(path, echo);
     m_historyPath = path;
+    m_journal.keepLoginSignsIn(LoginSignsFile::besideHistory(path));
     connect(m_history.get(), &HistoryLog::failed, this, [this](const QString &why) {
         qWarning().noquote() << QCoreApplication::applicationName() + u':'
                              << QStringLiteral("the history is not written: %1").arg(why);

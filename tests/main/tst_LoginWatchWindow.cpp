@@ -55,6 +55,8 @@ private slots:
     void lostLoginIsToldOnceAndSoIsItsReturn_data();
     void lostLoginIsToldOnceAndSoIsItsReturn();
     void historyHasEachOpening();
+    void forumThatShowsGuestsLittleIsToldOnce_data();
+    void forumThatShowsGuestsLittleIsToldOnce();
 
 private:
     static void openByHand(const TForm1 &window, const QString &address);
@@ -102,14 +104,27 @@ void TestLoginWatchWindow::pageLook_data()
     QTest::addColumn<bool>("loginText");
     QTest::addColumn<bool>("passwordField");
     QTest::addColumn<int>("httpStatus");
-    QTest::newRow("text") << "/look/text" << true << false << 200;
-    QTest::newRow("text in a frame of the site") << "/look/text-in-frame" << true << false << 200;
-    QTest::newRow("hidden text") << "/look/hidden-text" << false << false << 200;
+    QTest::addColumn<bool>("logOut");
+    QTest::newRow("text") << "/look/text" << true << false << 200 << false;
+    QTest::newRow("text in a frame of the site")
+        << "/look/text-in-frame" << true << false << 200 << false;
+    QTest::newRow("hidden text") << "/look/hidden-text" << false << false << 200 << false;
     QTest::newRow("text in a hidden frame")
-        << "/look/text-in-hidden-frame" << false << false << 200;
-    QTest::newRow("password field") << "/look/password" << false << true << 200;
-    QTest::newRow("hidden password field") << "/look/hidden-password" << false << false << 200;
-    QTest::newRow("an error status") << "/status/404" << false << false << 404;
+        << "/look/text-in-hidden-frame" << false << false << 200 << false;
+    QTest::newRow("password field") << "/look/password" << false << true << 200 << false;
+    QTest::newRow("hidden password field")
+        << "/look/hidden-password" << false << false << 200 << false;
+    for (const char *hidden :
+         {"transparent-password", "password-in-transparent-box", "off-screen-password",
+          "zero-sized-password", "password-in-closed-dialog", "password-in-closed-details"})
+        QTest::newRow(hidden) << QStringLiteral("/look/") + hidden << false << false << 200
+                              << false;
+    QTest::newRow("a link to log out") << "/look/logout" << false << false << 200 << true;
+    QTest::newRow("by its address") << "/look/logout-by-address" << false << false << 200 << true;
+    QTest::newRow("in a menu not open")
+        << "/look/logout-in-a-menu" << false << false << 200 << true;
+    QTest::newRow("a link to log in") << "/look/login-link" << false << false << 200 << false;
+    QTest::newRow("an error status") << "/status/404" << false << false << 404 << false;
 }
 
 void TestLoginWatchWindow::pageLook()
@@ -128,6 +143,7 @@ void TestLoginWatchWindow::pageLook()
     QVERIFY(outcome.signs);
     QCOMPARE(outcome.signs->loginText, loginText);
     QCOMPARE(outcome.signs->passwordField, passwordField);
+    QTEST(outcome.signs->logOut, "logOut");
 }
 
 void TestLoginWatchWindow::lostLoginIsToldOnceAndSoIsItsReturn_data()
@@ -176,7 +192,7 @@ void TestLoginWatchWindow::historyHasEachOpening()
     const QString path = dir.filePath(QStringLiteral("history.log"));
     QBuffer echo; // as --log's standard output
     echo.open(QIODevice::WriteOnly);
-    const QStringList list{"/page/a", "/status/404", "/slow/4000/c",
+    const QStringList list{"/look/logout", "/status/404", "/slow/4000/c",
                            QStringLiteral("http://127.0.0.1:1/refused")};
     {
         CyclingWindow window(server, list, QStringLiteral("1"));
@@ -208,7 +224,7 @@ void TestLoginWatchWindow::historyHasEachOpening()
     using State = LoginWatch::State;
     QCOMPARE(firstPass[0].outcome, Kind::Finished);
     QCOMPARE(firstPass[0].httpStatus, 200);
-    QCOMPARE(firstPass[0].login, State::Ok); // no password field, no text: logged in
+    QCOMPARE(firstPass[0].login, State::Ok); // a way to log out, no password field: logged in
     QCOMPARE(firstPass[1].outcome, Kind::Finished);
     QCOMPARE(firstPass[1].httpStatus, 404);
     QCOMPARE(firstPass[1].login, State::NotJudged);
@@ -237,6 +253,73 @@ void TestLoginWatchWindow::historyHasEachOpening()
           clock.elapsed());
     QCOMPARE(window.findChild<QTreeWidget *>(QStringLiteral("openings"))->topLevelItemCount(),
              HistoryWindow::shownOpenings);
+}
+
+void TestLoginWatchWindow::forumThatShowsGuestsLittleIsToldOnce_data()
+{
+    QTest::addColumn<QString>("loginText");
+    QTest::newRow("by the login text") << QString::fromLatin1(LocalHttpServer::forumUserName);
+    QTest::newRow("without one") << QString();
+}
+
+void TestLoginWatchWindow::forumThatShowsGuestsLittleIsToldOnce()
+{
+    // An index with a login box for guests, a thread that shows them a link
+    // to log in only, and a thread with the user's own post, which names the
+    // user to guests too: one notification when the login goes, the status
+    // line says so for as long as it is gone, one when it is back, and the
+    // same for a login lost while the program was not running.
+    QFETCH(QString, loginText);
+    LocalHttpServer server;
+    QTemporaryDir dir;
+    const QString history = dir.filePath(QStringLiteral("history.log"));
+    const QStringList list{"/forum/index", "/forum-thread/t", "/forum-own-post/p"};
+    const auto lostNotifications = [this](const char *summary) {
+        return std::count_if(m_notifications.shown.begin(), m_notifications.shown.end(),
+                             [summary](const FakeNotifications::Shown &shown) {
+                                 return shown.summary == QString::fromUtf8(summary);
+                             });
+    };
+    {
+        CyclingWindow window(server, list, QStringLiteral("1"));
+        window.useHistory(history);
+        window.setLoginText(loginText);
+        openByHand(window, server.url(QStringLiteral("/forum-login")).toString());
+        window.start();
+        QTRY_COMPARE_WITH_TIMEOUT(window.cycle().pass(), 2, 20000);
+        QCOMPARE(loginStatusOf(window), QStringLiteral("登录正常"));
+
+        server.endForumSessions();
+        QTRY_VERIFY_WITH_TIMEOUT(loginStatusOf(window).startsWith(QStringLiteral("登录已失效")),
+                                 15000);
+        const int pass = window.cycle().pass();
+        for (int passes = 1; passes <= 3; ++passes) {
+            QTRY_VERIFY_WITH_TIMEOUT(window.cycle().pass() >= pass + passes, 20000);
+            QVERIFY2(loginStatusOf(window).startsWith(QStringLiteral("登录已失效")),
+                     qPrintable(loginStatusOf(window)));
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(lostNotifications("挂论坛工具：登录已失效"), 1, 5000);
+        QCOMPARE(m_notifications.shown.size(), 1);
+
+        openByHand(window, server.url(QStringLiteral("/forum-login")).toString());
+        QTRY_COMPARE_WITH_TIMEOUT(loginStatusOf(window), QStringLiteral("登录正常"), 20000);
+        const int back = window.cycle().pass();
+        QTRY_VERIFY_WITH_TIMEOUT(window.cycle().pass() >= back + 2, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(m_notifications.shown.size(), 2, 5000);
+        QCOMPARE(lostNotifications("挂论坛工具：登录已恢复"), 1);
+        window.stop();
+    }
+
+    server.endForumSessions(); // while the program is not running
+    CyclingWindow next(server, list, QStringLiteral("1"));
+    next.useHistory(history);
+    next.setLoginText(loginText);
+    next.start();
+    QTRY_VERIFY_WITH_TIMEOUT(loginStatusOf(next).startsWith(QStringLiteral("登录已失效")), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(next.cycle().pass() >= 3, 20000);
+    QCOMPARE(lostNotifications("挂论坛工具：登录已失效"), 2);
+    QCOMPARE(m_notifications.shown.size(), 3);
+    next.stop();
 }
 
 QTEST_MAIN(TestLoginWatchWindow)

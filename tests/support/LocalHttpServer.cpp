@@ -86,6 +86,14 @@ Reply ok(const QByteArray &body)
     return {response(200, "OK", body)};
 }
 
+// Whether the request carries the forum's session cookie while it is good.
+bool isForumMember(const Asked &asked)
+{
+    const QByteArray &token = asked.forumSession->token;
+    return !token.isEmpty() && asked.lowerCaseHead.contains("\r\ncookie:") &&
+           asked.lowerCaseHead.contains("forum-session=" + token.toLower());
+}
+
 Answer file(const Asked &asked)
 {
     // Within the folder; links out of it are followed, as Debian links
@@ -268,6 +276,10 @@ const Route routes[] = {
      [](const Asked &a) -> Answer {
          return Reply{response(a.arg(0).toInt(), "Error", page("error " + a.arg(0)))};
      }},
+    {"empty-status",
+     "/empty-status/<code>: that status with an empty body, as PHP sends its "
+     "errors hidden",
+     [](const Asked &a) -> Answer { return Reply{response(a.arg(0).toInt(), "Error", {})}; }},
     {"image", "/image/<ms>/<name>: a page whose image comes <ms> milliseconds late",
      [](const Asked &a) -> Answer {
          return ok(page(a.arg(1), "<img src=\"/slow/" + a.arg(0) + "/image\">"));
@@ -364,18 +376,36 @@ const Route routes[] = {
      "/forum/<name>: a forum page: the user's name (forumUserName) for a visitor with the "
      "session cookie, a login form with a password field for a guest",
      [](const Asked &a) -> Answer {
-         const QByteArray &token = a.forumSession->token;
-         const bool member = !token.isEmpty() && a.lowerCaseHead.contains("\r\ncookie:") &&
-                             a.lowerCaseHead.contains("forum-session=" + token.toLower());
-         return ok(page(a.arg(0), member ? "<div>" + QByteArray(LocalHttpServer::forumUserName) +
-                                               " | <a href=\"/forum-logout\">退出</a></div>"
-                                         : "<form action=\"/forum-login\"><input name=\"user\">"
-                                           "<input type=\"password\" name=\"password\">"
-                                           "<button>登录</button></form>"));
+         return ok(page(a.arg(0), isForumMember(a)
+                                      ? "<div>" + QByteArray(LocalHttpServer::forumUserName) +
+                                            " | <a href=\"/forum-logout\">退出</a></div>"
+                                      : "<form action=\"/forum-login\"><input name=\"user\">"
+                                        "<input type=\"password\" name=\"password\">"
+                                        "<button>登录</button></form>"));
+     }},
+    {"forum-thread",
+     "/forum-thread/<name>: a forum thread: the user's name and a way to log out for a visitor "
+     "with the session cookie, a link to log in, and no field, for a guest",
+     [](const Asked &a) -> Answer {
+         return ok(page(a.arg(0), isForumMember(a)
+                                      ? "<div>" + QByteArray(LocalHttpServer::forumUserName) +
+                                            " | <a href=\"/forum-logout\">退出</a></div>"
+                                      : "<a href=\"/forum-login\">登录</a>"));
+     }},
+    {"forum-own-post",
+     "/forum-own-post/<name>: a forum thread holding a post of the user's, which guests see "
+     "too, with a way to log out for a visitor with the session cookie",
+     [](const Asked &a) -> Answer {
+         return ok(page(a.arg(0), "<div class=\"post\">" +
+                                      QByteArray(LocalHttpServer::forumUserName) +
+                                      ": my reply</div>" +
+                                      (isForumMember(a) ? "<a href=\"/forum-logout\">退出</a>"
+                                                        : "<a href=\"/forum-login\">登录</a>")));
      }},
     {"look",
-     "/look/<case>: what a logged-in page may show, for the page's look: text, "
-     "text-in-frame, hidden-text, text-in-hidden-frame, password, hidden-password",
+     "/look/<case>: what a page may show, for the page's look: text, text-in-frame, "
+     "hidden-text, text-in-hidden-frame, password and its hidden kinds, logout and its kinds, "
+     "login-link",
      [](const Asked &a) -> Answer {
          const QByteArray name = LocalHttpServer::forumUserName;
          const QHash<QByteArray, QByteArray> cases{
@@ -388,7 +418,23 @@ const Route routes[] = {
              {"password", "<input type=\"password\">"},
              {"hidden-password", "<input type=\"password\" style=\"display:none\">"
                                  "<input type=\"hidden\" value=\"" +
-                                     name + "\">"}};
+                                     name + "\">"},
+             {"transparent-password", "<input type=\"password\" style=\"opacity:0\">"},
+             {"password-in-transparent-box",
+              "<div style=\"opacity:0\"><p><input type=\"password\"></p></div>"},
+             {"off-screen-password",
+              "<input type=\"password\" style=\"position:absolute;left:-9999px\">"},
+             {"zero-sized-password",
+              "<input type=\"password\" style=\"width:0;height:0;padding:0;border:0\">"},
+             {"password-in-closed-dialog", "<dialog><input type=\"password\"></dialog>"},
+             {"password-in-closed-details",
+              "<details><summary>登录</summary><input type=\"password\"></details>"},
+             {"logout", "<a href=\"/forum-logout\">退出</a>"},
+             {"logout-by-address",
+              "<a href=\"/member.php?mod=logging&amp;action=logout\">再见</a>"},
+             {"logout-in-a-menu",
+              "<ul style=\"display:none\"><li><button>Log out</button></li></ul>"},
+             {"login-link", "<a href=\"/forum-login\">登录</a>"}};
          return ok(page("look", cases.value(a.arg(0))));
      }},
     {"hang", "/hang/<name>: a connection that is taken and never answered",

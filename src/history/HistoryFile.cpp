@@ -8,12 +8,29 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <optional>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
 QString systemError()
 {
     return QString::fromLocal8Bit(std::strerror(errno));
+}
+
+// The file's identity and size, or nothing where it cannot be told.
+std::optional<struct stat> statusOf(const QString &path)
+{
+    struct stat status
+    {
+    };
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0)
+        return std::nullopt;
+    return status;
 }
 
 } // namespace
@@ -25,7 +42,8 @@ HistoryFile::HistoryFile(QString path, qint64 sizeLimit)
 
 QString HistoryFile::append(const QByteArray &line)
 {
-    if (!m_file.isOpen()) {
+    if (!m_file.isOpen() || rotatedAway()) {
+        m_file.close();
         if (QString error = open(); !error.isEmpty())
             return error;
     }
@@ -35,7 +53,8 @@ QString HistoryFile::append(const QByteArray &line)
     }
     if (m_file.size() == 0 && m_file.write(HistoryEntry::columnNames()) < 0)
         return m_file.errorString();
-    // Unbuffered: a write the disk refuses is told here, not lost later.
+    // Unbuffered, appended: the line reaches the file's end in one write,
+    // and a write the disk refuses is told here, not lost later.
     if (m_file.write(line) != line.size()) {
         const QString error = m_file.errorString();
         m_file.close(); // opened again, at its end, for the next line
@@ -49,19 +68,56 @@ QString HistoryFile::open()
     const QString folder = QFileInfo(m_path).absolutePath();
     if (!QDir().mkpath(folder))
         return QStringLiteral("cannot make %1: %2").arg(folder, systemError());
+    if (const auto named = statusOf(m_path); named && !S_ISREG(named->st_mode))
+        return QStringLiteral("not a regular file");
+    // Without waiting all the same: a FIFO put there since would hold the
+    // open for ever.
+    const int descriptor = ::open(QFile::encodeName(m_path).constData(),
+                                  O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0644);
+    if (descriptor < 0)
+        return systemError();
+    struct stat status
+    {
+    };
+    if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
+        ::close(descriptor);
+        return QStringLiteral("not a regular file");
+    }
+    ::fcntl(descriptor, F_SETFL, O_WRONLY | O_APPEND);
     m_file.setFileName(m_path);
-    if (!m_file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered))
+    if (!m_file.open(descriptor, QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered,
+                     QFileDevice::AutoCloseHandle)) {
+        ::close(descriptor);
         return m_file.errorString();
+    }
     return {};
+}
+
+bool HistoryFile::rotatedAway() const
+{
+    struct stat open
+    {
+    };
+    const std::optional<struct stat> named = statusOf(m_path);
+    return ::fstat(m_file.handle(), &open) != 0 || !named || named->st_ino != open.st_ino ||
+           named->st_dev != open.st_dev;
 }
 
 QString HistoryFile::rotate()
 {
+    // One copy rotates; another that finds the file over the limit after it
+    // would rename the new file over the full one.
+    QFile lock(m_path + QStringLiteral(".lock"));
+    if (!lock.open(QIODevice::WriteOnly) || ::flock(lock.handle(), LOCK_EX) != 0)
+        return QStringLiteral("cannot lock %1: %2").arg(lock.fileName(), systemError());
+    const bool stillFull = !rotatedAway() && m_file.size() > 0;
     m_file.close();
-    const QString older = m_path + QStringLiteral(".1");
-    // rename() replaces the older file in one step.
-    if (std::rename(QFile::encodeName(m_path).constData(), QFile::encodeName(older).constData()) !=
-        0)
-        return QStringLiteral("cannot rename %1 to %2: %3").arg(m_path, older, systemError());
-    return open();
+    if (stillFull) {
+        const QString older = m_path + QStringLiteral(".1");
+        // rename() replaces the older file in one step.
+        if (std::rename(QFile::encodeName(m_path).constData(),
+                        QFile::encodeName(older).constData()) != 0)
+            return QStringLiteral("cannot rename %1 to %2: %3").arg(m_path, older, systemError());
+    }
+    return open(); // the lock goes with `lock`
 }

@@ -8,6 +8,12 @@
 // renamed to "<path>.1", replacing the one before, and a new file begins, so
 // that the history never takes more than twice the limit. A new file starts
 // with the column names.
+//
+// Only a regular file is taken, opened without waiting: a FIFO or a device
+// in its place is an error, not a wait for ever. Several copies of the
+// program may write one history: each line goes whole to the file's end, the
+// rotation is done once, under a lock, and a writer whose file another has
+// rotated goes on in the new one.
 class HistoryFile
 {
 public:
@@ -22,6 +28,7 @@ public:
 
 private:
     QString open();
+    bool rotatedAway() const;
     QString rotate();
 
     QString m_path;

@@ -1,8 +1,11 @@
 #include "history/HistoryLog.h"
 
+#include <QCoreApplication>
+#include <QDebug>
 #include <QDir>
-#include <QFileDevice>
-#include <QIODevice>
+#include <QSemaphore>
+
+#include <memory>
 
 QString HistoryLog::defaultPath()
 {
@@ -15,43 +18,42 @@ QString HistoryLog::defaultPath()
 }
 
 HistoryLog::HistoryLog(const QString &path, QIODevice *echo, qint64 sizeLimit, QObject *parent)
-    : QObject(parent), m_writer(new QObject), m_file(new HistoryFile(path, sizeLimit)), m_echo(echo)
+    : QObject(parent), m_thread(new QThread), m_writer(new HistoryWriter(path, sizeLimit, echo))
 {
-    m_thread.setObjectName(QStringLiteral("history"));
-    m_writer->moveToThread(&m_thread);
-    connect(&m_thread, &QThread::finished, m_writer, &QObject::deleteLater);
-    m_thread.start(QThread::LowPriority);
+    m_thread->setObjectName(QStringLiteral("history"));
+    m_writer->moveToThread(m_thread);
+    connect(m_writer, &HistoryWriter::failed, this, &HistoryLog::failed);
+    connect(m_thread, &QThread::finished, m_writer, &QObject::deleteLater);
+    m_thread->start(QThread::LowPriority);
 }
 
 HistoryLog::~HistoryLog()
 {
-    flush();
-    m_thread.quit();
-    m_thread.wait();
-    delete m_file;
+    const bool written = flush();
+    m_thread->quit();
+    if (written && m_thread->wait(std::chrono::milliseconds(flushWait).count())) {
+        delete m_thread;
+        return;
+    }
+    // Held up in the system: the writer and its thread are left to end by
+    // themselves, or with the program.
+    qWarning().noquote() << QCoreApplication::applicationName() + u':'
+                         << QStringLiteral("the history's last lines may not be written");
 }
 
 void HistoryLog::setEcho(QIODevice *echo)
 {
-    QMetaObject::invokeMethod(m_writer, [this, echo] { m_echo = echo; });
+    QMetaObject::invokeMethod(m_writer, [writer = m_writer, echo] { writer->setEcho(echo); });
 }
 
 void HistoryLog::append(const QByteArray &line)
 {
-    QMetaObject::invokeMethod(m_writer, [this, line] {
-        if (m_echo) {
-            m_echo->write(line);
-            if (auto *file = qobject_cast<QFileDevice *>(m_echo))
-                file->flush();
-        }
-        const QString error = m_file->append(line);
-        if (!error.isEmpty() && !std::exchange(m_failureTold, true))
-            emit failed(QStringLiteral("%1: %2").arg(m_file->path(), error));
-    });
+    QMetaObject::invokeMethod(m_writer, [writer = m_writer, line] { writer->append(line); });
 }
 
-void HistoryLog::flush()
+bool HistoryLog::flush()
 {
-    QMetaObject::invokeMethod(
-        m_writer, [] {}, Qt::BlockingQueuedConnection);
+    const auto done = std::make_shared<QSemaphore>();
+    QMetaObject::invokeMethod(m_writer, [done] { done->release(); });
+    return done->tryAcquire(1, std::chrono::milliseconds(flushWait).count());
 }

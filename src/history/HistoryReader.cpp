@@ -1,13 +1,42 @@
 #include "history/HistoryReader.h"
 
+#include "history/HistoryFile.h"
+
 #include <QFile>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
+// Far more than the history keeps (twice its size limit): a file grown past
+// it by hand is read from its end.
+constexpr qint64 readLimit = 4 * HistoryFile::defaultSizeLimit;
+
+// What a regular file holds, its last readLimit bytes at most, from a line's
+// start; nothing for anything else. Opened without waiting: a FIFO in its
+// place would wait for a writer for ever.
 QByteArray contentOf(const QString &path)
 {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    const int descriptor =
+        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (descriptor < 0)
+        return {};
+    QFile file;
+    struct stat status
+    {
+    };
+    if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode) ||
+        !file.open(descriptor, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(descriptor);
+        return {};
+    }
+    if (file.size() <= readLimit)
+        return file.readAll();
+    file.seek(file.size() - readLimit);
+    const QByteArray tail = file.read(readLimit);
+    return tail.mid(tail.indexOf('\n') + 1);
 }
 
 // The lines of `content`, last first.
@@ -36,15 +65,19 @@ HistoryView readHistory(const QString &path, int latestCount, QDate today)
         eachLineBackwards(content, [&](QByteArrayView line) {
             if (line.startsWith(HistoryEntry::columnNames().first(5)))
                 return true;
-            pastToday = pastToday || !line.startsWith(todayPrefix);
             const bool wanted = view.latest.size() < latestCount;
             if (!wanted && pastToday && view.loginLastLost.isValid())
                 return false;
             const bool lost = line.trimmed().endsWith("\tlost");
             if (!wanted && pastToday && !lost)
                 return true;
+            // A line that cannot be read (one torn by a crash, say) is neither
+            // a row nor counted, nor the end of today's lines.
             const std::optional<HistoryEntry> entry = HistoryEntry::fromLine(line);
             if (!entry)
+                return true;
+            pastToday = pastToday || !line.startsWith(todayPrefix);
+            if (!wanted && pastToday && !lost)
                 return true;
             if (wanted)
                 view.latest.append(*entry);

@@ -24,6 +24,8 @@
 #include <clocale>
 #include <csignal>
 
+#include <sys/stat.h>
+
 namespace {
 
 bool handlesSignal(const QString &procStatus, int signal)
@@ -367,6 +369,7 @@ void TestListFileWindow::terminationEndsTheProgramWhateverHappens_data()
     QTest::addColumn<int>("exitCode");
     QTest::newRow("the save fails while cycling") << "directory" << 1;
     QTest::newRow("the error box of an unread list is up") << "unread" << 0;
+    QTest::newRow("the history is a FIFO nobody reads") << "fifo history" << 0;
 }
 
 void TestListFileWindow::terminationEndsTheProgramWhateverHappens()
@@ -378,6 +381,16 @@ void TestListFileWindow::terminationEndsTheProgramWhateverHappens()
     std::unique_ptr<LockHolder> writer;
     if (situation == "unread")
         writer = std::make_unique<LockHolder>(copy.listPath(), true); // another program writes it
+    if (situation == "fifo history") {
+        const QString state = copy.folder + QStringLiteral("/state");
+        QVERIFY(QDir().mkpath(state + QStringLiteral("/forumkeeper")));
+        QCOMPARE(
+            ::mkfifo(QFile::encodeName(state + QStringLiteral("/forumkeeper/history.log")), 0600),
+            0);
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("XDG_STATE_HOME"), state);
+        copy.process.setProcessEnvironment(environment);
+    }
     QVERIFY(copy.start({"--start"}));
     QTest::qWait(1500); // the window is up, and the first entry opened or a box shown
     if (situation == "directory") {
@@ -391,6 +404,10 @@ void TestListFileWindow::terminationEndsTheProgramWhateverHappens()
     if (situation == "directory") {
         QVERIFY(QFileInfo(copy.listPath()).isDir());
         QVERIFY(copy.process.readAllStandardError().contains("Cannot create file"));
+    } else if (situation == "fifo history") {
+        const QByteArray said = copy.process.readAllStandardError();
+        QVERIFY2(said.contains("the history is not written") && said.contains("not a regular file"),
+                 said.constData());
     } else {
         QCOMPARE(contentOf(copy.listPath()), QByteArray("about:blank"));
     }

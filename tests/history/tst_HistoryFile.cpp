@@ -5,6 +5,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
+
+#include <sys/stat.h>
+
 class TestHistoryFile : public QObject
 {
     Q_OBJECT
@@ -12,6 +16,8 @@ private slots:
     void newFileNamesTheColumns();
     void rotatesAtTheLimit();
     void unwritableFolderIsTold();
+    void takesOnlyARegularFile();
+    void twoWritersLoseNothingAtTheRotation();
 };
 
 void TestHistoryFile::newFileNamesTheColumns()
@@ -51,6 +57,40 @@ void TestHistoryFile::unwritableFolderIsTold()
     QCOMPARE(file.append("two\n"), QString()); // and it goes on trying
     QCOMPARE(contentOf(folder + QStringLiteral("/history.log")),
              HistoryEntry::columnNames() + "two\n");
+}
+
+void TestHistoryFile::takesOnlyARegularFile()
+{
+    // A FIFO with no reader would hold the open for ever.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("history.log"));
+    QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    HistoryFile file(path);
+    QVERIFY(!file.append("one\n").isEmpty());
+}
+
+void TestHistoryFile::twoWritersLoseNothingAtTheRotation()
+{
+    // Two copies of the program with one home, taking turns, past the limit
+    // but not past twice it: every line is in one file or the other, whole.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("history.log"));
+    const qint64 limit = 2000;
+    HistoryFile first(path, limit);
+    HistoryFile second(path, limit);
+    QByteArrayList written;
+    for (int i = 0; written.size() * 20 < limit * 3 / 2; ++i) {
+        const QByteArray line =
+            QByteArray::number(100000 + i) + (i % 2 ? " second---\n" : " first----\n");
+        QCOMPARE((i % 2 ? second : first).append(line), QString());
+        written << line.chopped(1);
+    }
+    QByteArrayList kept = contentOf(path + QStringLiteral(".1")).split('\n');
+    kept += contentOf(path).split('\n');
+    kept.removeAll(HistoryEntry::columnNames().chopped(1));
+    kept.removeAll(QByteArray());
+    std::sort(kept.begin(), kept.end());
+    QCOMPARE(kept, written);
 }
 
 QTEST_GUILESS_MAIN(TestHistoryFile)

@@ -3,6 +3,8 @@
 #include "support/FileContent.h"
 
 #include <QBuffer>
+#include <QRegularExpression>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -13,7 +15,27 @@ class TestHistoryLog : public QObject
 private slots:
     void echoGetsTheFilesLines();
     void failureIsToldOnceAndTheLogGoesOn();
+    void writerHeldUpHoldsNothingUp();
 };
+
+namespace {
+
+// Output that takes nothing until let go, as a hung network home would.
+class HeldDevice : public QIODevice
+{
+public:
+    QSemaphore letGo;
+
+protected:
+    qint64 readData(char *, qint64) override { return -1; }
+    qint64 writeData(const char *, qint64 size) override
+    {
+        letGo.acquire();
+        return size;
+    }
+};
+
+} // namespace
 
 void TestHistoryLog::echoGetsTheFilesLines()
 {
@@ -49,6 +71,24 @@ void TestHistoryLog::failureIsToldOnceAndTheLogGoesOn()
     QCOMPARE(echo.data(), QByteArray("one\ntwo\n")); // --log still has them
     QTest::qWait(50);
     QCOMPARE(failed.count(), 1);
+}
+
+void TestHistoryLog::writerHeldUpHoldsNothingUp()
+{
+    // Neither a flush nor the log's end waits for ever; the writer goes on
+    // once the system lets it.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("history.log"));
+    static HeldDevice held; // outlives the writer left behind
+    held.open(QIODevice::WriteOnly);
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("last lines may not be written"));
+    {
+        HistoryLog log(path, &held);
+        log.append("one\n");
+        QVERIFY(!log.flush());
+    }
+    held.letGo.release(2);
+    QTRY_COMPARE(contentOf(path), HistoryEntry::columnNames() + "one\n");
 }
 
 QTEST_GUILESS_MAIN(TestHistoryLog)

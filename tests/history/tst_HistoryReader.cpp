@@ -2,8 +2,11 @@
 #include "support/FileContent.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -29,6 +32,8 @@ class TestHistoryReader : public QObject
 private slots:
     void newestFirstWithTodaysSummary();
     void takesFromTheReplacedFileWhereTheNewIsShort();
+    void countsWhatTheRowsShow();
+    void readsOnlyARegularFile();
 };
 
 void TestHistoryReader::newestFirstWithTodaysSummary()
@@ -78,6 +83,34 @@ void TestHistoryReader::takesFromTheReplacedFileWhereTheNewIsShort()
     QCOMPARE(view.openedToday, 2001);
     QCOMPARE(view.failedToday, 1);
     QCOMPARE(view.loginLastLost, QDateTime(today, QTime(0, 50)));
+}
+
+void TestHistoryReader::countsWhatTheRowsShow()
+{
+    // Lines torn or mangled among today's: left out of the rows and of the
+    // counts, and today's lines before them still counted.
+    using Kind = LoadOutcome::Kind;
+    using State = LoginWatch::State;
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("history.log"));
+    writeFile(path, HistoryEntry::columnNames() + line(today, 10, Kind::Failed, State::Ok) +
+                        "0.0.1/forum/7\tfinished\t200\t35\tok\n" +
+                        line(today, 20, Kind::Finished, State::Ok) +
+                        today.toString(Qt::ISODate).toUtf8() + " 00:00:25\tjunk\n" +
+                        line(today, 30, Kind::Finished, State::Ok));
+    const HistoryView view = readHistory(path, 1000, today);
+    QCOMPARE(view.latest.size(), 3);
+    QCOMPARE(view.openedToday, 3);
+    QCOMPARE(view.failedToday, 1);
+}
+
+void TestHistoryReader::readsOnlyARegularFile()
+{
+    // A FIFO in the history's place would hold the window until a writer came.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("history.log"));
+    QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    QCOMPARE(readHistory(path, 1000, today).latest.size(), 0);
 }
 
 QTEST_GUILESS_MAIN(TestHistoryReader)

@@ -188,8 +188,12 @@ void rewriteInPlace(int fd, const QString &path, const QByteArray &previous,
 {
     if (const int error = reserveRoom(fd, bytes.size()))
         throw writeError(error);
+    // The list's disk may have room where the copy's has none: the message
+    // names the folder that failed.
     if (const int error = writeJournal(fd, path, previous, bytes))
-        throw writeError(error);
+        throw Failure(
+            QStringLiteral("%1（%2）")
+                .arg(writeError(error).message(), QDir::toNativeSeparators(journalFolder())));
     const int error = overwrite(fd, bytes);
     // Undone at once where the room set aside was not enough after all; what
     // cannot be undone now is undone at the next read.

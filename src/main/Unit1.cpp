@@ -223,27 +223,46 @@ void TForm1::FormCreate()
     }
 }
 
-void TForm1::FormClose()
+bool TForm1::FormClose()
 {
-    if (m_listFile.save(ui->Memo1->text(), ui->Memo1->document()->isModified(),
-                        [this](AddressListFile::Doubt doubt) { return mayReplaceListFile(doubt); }))
+    const bool edited = ui->Memo1->document()->isModified();
+    const bool saved =
+        m_listFile.save(ui->Memo1->text(), edited,
+                        [this](AddressListFile::Doubt doubt) { return mayReplaceListFile(doubt); });
+    if (saved)
         listSaved();
+    return saved || !edited;
 }
 
 void TForm1::listSaved()
 {
-    if (m_unsavedAtLastEnd.isEmpty())
+    if (m_unsavedAtLastEnd.isEmpty() && m_saveFailure.isEmpty())
         return;
     m_unsavedAtLastEnd.clear();
+    m_saveFailure.clear();
     showCycleStatus();
+}
+
+void TForm1::quietSaveFailed() noexcept
+{
+    // Said at once, and on stderr once for each new reason; the next edit
+    // and the close try again.
+    try {
+        const QString why = ErrorDisplay::currentExceptionMessage();
+        if (why != m_saveFailure)
+            ErrorDisplay::logCurrentException();
+        m_saveFailure = why;
+        showCycleStatus();
+    } catch (...) {
+    }
 }
 
 void TForm1::saveQuietly()
 {
     // With the same rules as at close, but without a question: a file that
     // may hold a list the user would miss waits for the close to ask (said
-    // once on the standard error output). A failure waits for the close as
-    // well, which reports it.
+    // once on the standard error output). A failure is told in the status
+    // line, and the close reports it again if it still fails then.
     ErrorDisplay::guard(
         [this] {
             const bool saved =
@@ -257,7 +276,7 @@ void TForm1::saveQuietly()
             if (saved)
                 listSaved();
         },
-        []() noexcept {});
+        [this]() noexcept { quietSaveFailed(); });
 }
 
 QString TForm1::listFileDoubtText(AddressListFile::Doubt doubt) const
@@ -311,9 +330,10 @@ bool TForm1::closeWithoutAsking()
 bool TForm1::saveWithoutAsking()
 {
     m_mayAsk = false;
-    const bool saved = ErrorDisplay::guard([this] { FormClose(); }, reportUnsavedList);
+    bool kept = false; // the list's edits, where there are any, in the file
+    const bool ran = ErrorDisplay::guard([this, &kept] { kept = FormClose(); }, reportUnsavedList);
     m_mayAsk = true;
-    return saved;
+    return ran && kept;
 }
 
 void TForm1::changeEvent(QEvent *event)
@@ -396,8 +416,15 @@ void TForm1::showCycleStatus()
     if (!m_unsavedAtLastEnd.isEmpty())
         text = tr("上次退出时列表没有保存（%1）").arg(m_unsavedAtLastEnd) +
                QStringLiteral("　|　") + text;
+    if (!m_saveFailure.isEmpty())
+        text = tr("列表没有保存（%1）").arg(m_saveFailure) + QStringLiteral("　|　") + text;
     if (ui->statusLine->text() != text)
         ui->statusLine->setText(text);
+    // Red while the list is not saved, as a lost login shows.
+    const QString look =
+        m_saveFailure.isEmpty() ? QString() : QStringLiteral("QLabel { color: #c00000; }");
+    if (ui->statusLine->styleSheet() != look)
+        ui->statusLine->setStyleSheet(look);
 }
 
 int TForm1::listLineCount() const

@@ -66,7 +66,9 @@ public:
     bool closeWithoutAsking();
 
     // For a request to end the program: saves the list as closeWithoutAsking()
-    // does but leaves the window be. Returns false when the save failed.
+    // does but leaves the window be. Returns false when the save failed, or
+    // the list's edits are not in the file (one nobody could be asked about
+    // replacing).
     bool saveWithoutAsking();
 
 public slots:
@@ -82,7 +84,8 @@ protected:
 
 private:
     void FormCreate();
-    void FormClose();
+    // Whether the list's edits, where there are any, are in the file now.
+    bool FormClose();
     bool mayReplaceListFile(AddressListFile::Doubt doubt);
     QString listFileDoubtText(AddressListFile::Doubt doubt) const;
     void reportKeptListFile(AddressListFile::Doubt doubt) const;
@@ -92,6 +95,7 @@ private:
     void onLoginRestored(const QString &address);
     void showStatusMenu(QWidget *where, const QPoint &at);
     void saveQuietly();
+    void quietSaveFailed() noexcept;
     void listSaved();
     QWidget *makeEngine(EngineChoice choice);
 
@@ -120,4 +124,5 @@ private:
     // Why the list was not saved when the program last ended unattended;
     // shown until a save goes through.
     QString m_unsavedAtLastEnd;
+    QString m_saveFailure; // why the last save after an edit failed; empty once one went through
 };

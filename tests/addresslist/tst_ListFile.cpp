@@ -44,6 +44,7 @@ private slots:
     void saveFailures();
     void readOnlyDirectory();
     void writableFileInReadOnlyDirectoryIsRewrittenInPlace();
+    void unwritableUnfinishedSavesFolderIsNamed();
     void locksBetweenPrograms_data();
     void locksBetweenPrograms();
     void unreadableFileFailsToLoad();
@@ -166,6 +167,26 @@ void TestListFile::writableFileInReadOnlyDirectoryIsRewrittenInPlace()
     QCOMPARE(result, 0);
     QCOMPARE(contentOf(m_path), QByteArray("new\r\nlist"));
     QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList{"my.ini"});
+}
+
+void TestListFile::unwritableUnfinishedSavesFolderIsNamed()
+{
+    // The copy of the previous list cannot be kept (its folder cannot be
+    // made): the list stays as it was, and the failure names that folder.
+    writeFile(m_path, "previous list");
+    makeReadOnlyFolderWithWritableList(m_dir->path(), m_path);
+    const QString folder = m_dataHome->filePath("forumkeeper/unfinished-saves");
+    QVERIFY(QDir().mkpath(QFileInfo(folder).path()));
+    writeFile(folder, "not a folder");
+    const int result = asUnprivilegedUser([this, &folder] {
+        const QString failure = failureOf([&] { writeListFile(m_path, "new list"); });
+        return failure.startsWith(u"Stream write error") && failure.endsWith(folder + u'）') ? 0
+                                                                                             : 1;
+    });
+    if (result == cannotDropPrivileges)
+        QSKIP("cannot run as an ordinary user here");
+    QCOMPARE(result, 0);
+    QCOMPARE(contentOf(m_path), QByteArray("previous list"));
 }
 
 void TestListFile::locksBetweenPrograms_data()

@@ -127,11 +127,13 @@ private slots:
     void anUneditedCopyLeavesTheOthersListAlone();
     void editsAreSavedSoonAfter_data();
     void editsAreSavedSoonAfter();
+    void failedSaveAfterAnEditIsToldAtOnce();
     void uneditedListIsNeverRewritten_data();
     void uneditedListIsNeverRewritten();
     void failedSaveAtSessionEndIsToldAtTheNextStart();
     void listCutAtANulAsksBeforeReplacing_data();
     void listCutAtANulAsksBeforeReplacing();
+    void terminationWithAnEditKeptOutIsAFailure();
     void anEditedCopyAsksBeforeReplacingTheOthersList_data();
     void anEditedCopyAsksBeforeReplacingTheOthersList();
 
@@ -544,6 +546,29 @@ void TestListFileWindow::editsAreSavedSoonAfter()
     QVERIFY(form->isVisible());
 }
 
+void TestListFileWindow::failedSaveAfterAnEditIsToldAtOnce()
+{
+    // In the status line, in red, and on stderr; the next edit tries again.
+    const std::unique_ptr<TForm1> form = windowOver("directory", {});
+    QVERIFY(form);
+    MessageBoxCatcher catcher;
+    const QLabel *status = WindowDriver(*form).statusLine();
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("Cannot create file"));
+    QTest::keyClicks(memo(*form), "http://a.example/1");
+    QTRY_VERIFY_WITH_TIMEOUT(
+        status->text().startsWith(QStringLiteral("列表没有保存（Cannot create file ")),
+        std::chrono::milliseconds(TForm1::saveAfterEditDelay).count() + 2000);
+    QVERIFY(status->styleSheet().contains(u"color"));
+    QVERIFY(catcher.seen.isEmpty());
+
+    QVERIFY(QDir().rmdir(m_path)); // the cause is gone
+    QTest::keyClicks(memo(*form), "/kept");
+    QTRY_COMPARE_WITH_TIMEOUT(contentOf(m_path), QByteArray("http://a.example/1/kept"),
+                              std::chrono::milliseconds(TForm1::saveAfterEditDelay).count() + 2000);
+    QTRY_VERIFY(!status->text().contains(QStringLiteral("列表没有保存")));
+    QVERIFY(status->styleSheet().isEmpty());
+}
+
 void TestListFileWindow::uneditedListIsNeverRewritten_data()
 {
     // Lists that any write would change: LF line breaks become CR LF, and
@@ -640,6 +665,24 @@ void TestListFileWindow::listCutAtANulAsksBeforeReplacing()
     }
     QVERIFY(!form.isVisible());
     QCOMPARE(contentOf(m_path), replaced ? QByteArray("http://a.example/1?edited") : file);
+}
+
+void TestListFileWindow::terminationWithAnEditKeptOutIsAFailure()
+{
+    // A request to end while the file holds a NUL: nobody can be asked, so
+    // the file is kept and the edit is not in it, which the exit code says.
+    const QByteArray file("http://a.example/1\0http://a.example/2", 37);
+    writeFile(m_path, file);
+    TForm1 form;
+    form.show();
+    QTest::keyClick(memo(form), Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClicks(memo(form), "?edited");
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("NUL"));
+    QVERIFY(!form.saveWithoutAsking());
+    QCOMPARE(contentOf(m_path), file);
+    // Nothing edited: nothing is missing from the file.
+    TForm1 unedited;
+    QVERIFY(unedited.saveWithoutAsking());
 }
 
 QTEST_MAIN(TestListFileWindow)

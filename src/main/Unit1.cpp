@@ -22,6 +22,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
 
 #include <limits>
 
@@ -133,8 +134,18 @@ void TForm1::applyStartOptions(const StartOptions &options, QIODevice *standardO
 
 void TForm1::setLoginText(const QString &text)
 {
-    m_engine->setLoginText(text);
-    m_journal.setLoginText(text);
+    // A page's text is looked for within a line: a text of several lines
+    // would never be found.
+    const QString firstLine =
+        text.section(QRegularExpression(QStringLiteral("[\\r\\n\\x{2028}\\x{2029}]")), 0, 0)
+            .trimmed();
+    if (firstLine != text.trimmed())
+        qWarning().noquote() << QCoreApplication::applicationName() + u':'
+                             << QStringLiteral("the login text holds a line break: its first line, "
+                                               "\"%1\", is looked for")
+                                    .arg(firstLine);
+    m_engine->setLoginText(firstLine);
+    m_journal.setLoginText(firstLine);
     showLoginStatus();
 }
 
@@ -166,10 +177,8 @@ void TForm1::showLoginCheckDialog()
     LoginCheckDialog dialog(m_journal.loginWatch().loginText(), this);
     if (dialog.exec() != QDialog::Accepted)
         return;
-    ErrorDisplay::guard([this, &dialog] {
-        setLoginText(dialog.loginText());
-        storeLoginText(dialog.loginText());
-    });
+    setLoginText(dialog.loginText());
+    ErrorDisplay::guard([this] { storeLoginText(m_journal.loginWatch().loginText()); });
 }
 
 void TForm1::showHistoryWindow()

@@ -19,6 +19,7 @@
 #include <QLockFile>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTest>
@@ -50,6 +51,7 @@ private slots:
     void resizeKeepsGroupHeights();
     void handlerErrorIsShownInTheErrorBox();
     void failedStartUpShowsItsErrorAndEnds();
+    void loginTextIsOneLine();
 
 private:
     WindowDriver window() const { return WindowDriver(*m_form); }
@@ -357,6 +359,16 @@ void TestWindow::failedStartUpShowsItsErrorAndEnds()
         QStringLiteral("Cannot create the browser: /nonexistent/QtWebEngineProcess is missing."));
     for (QWidget *window : QApplication::topLevelWidgets())
         QVERIFY(!window->isVisible());
+}
+
+void TestWindow::loginTextIsOneLine()
+{
+    // A text pasted with its line break: the first line is looked for, and
+    // stderr says so.
+    QTest::ignoreMessage(QtWarningMsg,
+                         QRegularExpression("first line, \"quillfen\", is looked for"));
+    m_form->setLoginText(QStringLiteral("quillfen\n的帖子"));
+    QCOMPARE(m_form->loginWatch().loginText(), QStringLiteral("quillfen"));
 }
 
 QTEST_MAIN(TestWindow)

@@ -36,6 +36,8 @@ private slots:
     void nextOpeningWakesARestingPage();
     void pageAPersonOpenedRunsOn();
     void serverAskingForACertificateGetsNone();
+    void noServiceWorkerIsLetIn_data();
+    void noServiceWorkerIsLetIn();
     void errorStatusHasFinished_data();
     void errorStatusHasFinished();
     void pageThatMovesOnByItselfIsHeldBack_data();
@@ -220,6 +222,24 @@ void TestPageEngineContract::serverAskingForACertificateGetsNone()
     QCOMPARE(m_loaded->first().first().value<LoadOutcome>().kind, LoadOutcome::Kind::Finished);
     QCOMPARE(m_askingForCertificate.requestedPaths(), QStringList{"/page/asking"});
     QVERIFY(!m_askingForCertificate.requests().first().withClientCertificate);
+}
+
+void TestPageEngineContract::noServiceWorkerIsLetIn_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::newRow("registered by the page") << "/service-worker/x";
+    QTest::newRow("with a frame's register()") << "/service-worker-by-frame/x";
+}
+
+void TestPageEngineContract::noServiceWorkerIsLetIn()
+{
+    // Once in, a worker could answer every later opening from its cache.
+    QFETCH(QString, path);
+    open(path, 1);
+    QTest::qWait(1500);
+    open(path, 2);
+    QTest::qWait(1500);
+    QCOMPARE(m_server.requestedPaths(), QStringList({path, path}));
 }
 
 void TestPageEngineContract::errorStatusHasFinished_data()

@@ -554,6 +554,16 @@ const Route routes[] = {
          return ok(page(a.arg(0), "<script>navigator.serviceWorker.register("
                                   "'/cache-first.js', {scope: '/'});</script>"));
      }},
+    {"service-worker-by-frame",
+     "/service-worker-by-frame/<name>: a page that registers that service worker with the "
+     "register() of a frame it makes, whose realm the page's own guard has not reached",
+     [](const Asked &a) -> Answer {
+         return ok(page(a.arg(0), "<script>const frame = document.createElement('iframe');"
+                                  "document.body.append(frame);"
+                                  "frame.contentWindow.ServiceWorkerContainer.prototype.register"
+                                  ".call(navigator.serviceWorker, '/cache-first.js', {scope: '/'})"
+                                  ".catch(() => {});</script>"));
+     }},
     {"cache-first.js", "/cache-first.js: that service worker",
      [](const Asked &) -> Answer {
          return Reply{response(

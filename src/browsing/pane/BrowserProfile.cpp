@@ -1,5 +1,7 @@
 #include "browsing/pane/BrowserProfile.h"
 
+#include "browsing/pane/NoServiceWorkerScripts.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QLockFile>
@@ -62,6 +64,7 @@ QWebEngineProfile *browserProfile()
         p->setCachePath(profilesDirectory(QStandardPaths::GenericCacheLocation) + u'/' + name);
         p->setPersistentCookiesPolicy(QWebEngineProfile::ForcePersistentCookies);
         switchOffWhatForumsDoNotNeed(p->settings());
+        p->setUrlRequestInterceptor(new NoServiceWorkerScripts(p));
         return p;
     }();
     return profile;

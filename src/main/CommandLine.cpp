@@ -182,11 +182,14 @@ const QList<Option> &options()
          }},
         {QStringLiteral("login-text"),
          QStringLiteral("text"),
-         QStringLiteral("每个网页只在登录后显示的文字（例如用户名）；网页里没有它就算登录已失效。"
-                        "空文字时按密码框判断。不加时用“登录检查”里保存的。"),
-         QStringLiteral("The text every page shows only to a logged-in user (your user name, "
-                        "say): a page without it counts as logged out. Empty: judged by password "
-                        "fields. Otherwise the one kept from the 登录检查 dialog."),
+         QStringLiteral(
+             "网页只在登录后显示的文字（例如用户名）：网页显示过它、后来不见了，就算登录已失效"
+             "（除此之外总按“退出”链接和密码框判断）。空文字表示不用。"
+             "不加时用“登录检查”里保存的。"),
+         QStringLiteral("The text a page shows only to a logged-in user (your user name, say): "
+                        "a page that showed it and no longer does counts as logged out (the "
+                        "way to log out and password fields count as well). Empty: none. "
+                        "Otherwise the one kept from the 登录检查 dialog."),
          {},
          [](const QString &value, StartOptions &options) -> std::optional<CommandLine> {
              options.loginText = value.trimmed();
@@ -254,6 +257,27 @@ CommandLine readCommandLine(const QStringList &arguments)
     }
     result.options = given;
     return result;
+}
+
+QString manPageOptions()
+{
+    // As groff reads it: backslashes and hyphens as such, no line taken for
+    // a request.
+    const auto roff = [](QString text) {
+        text.replace(u'\\', QStringLiteral("\\e")).replace(u'-', QStringLiteral("\\-"));
+        return text.startsWith(u'.') || text.startsWith(u'\'') ? QStringLiteral("\\&") + text
+                                                               : text;
+    };
+    QString page;
+    for (const Option &option : options()) {
+        page += QStringLiteral(".TP\n");
+        page +=
+            option.valueName.isEmpty()
+                ? QStringLiteral(".B \\-\\-%1\n").arg(roff(option.name))
+                : QStringLiteral(".BI \\-\\-%1 \" %2\"\n").arg(roff(option.name), option.valueName);
+        page += roff(option.english) + u'\n';
+    }
+    return page;
 }
 
 bool asksForHelpOrVersion(const QStringList &arguments)

@@ -37,6 +37,10 @@ struct CommandLine
 // after "--webEngineArgs" are the engine's and are not read here.
 CommandLine readCommandLine(const QStringList &arguments);
 
+// The manual page's entries for the options, as groff reads them, from the
+// table --help shows: one ".TP" paragraph each.
+QString manPageOptions();
+
 // Whether the arguments ask only for help or the version, which needs no
 // display: then readCommandLine() can be answered before the GUI starts.
 bool asksForHelpOrVersion(const QStringList &arguments);

@@ -3,7 +3,9 @@
 #include "main/Startup.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTest>
 
 using namespace std::chrono_literals;
@@ -26,6 +28,7 @@ private slots:
     void wrongOptions_data();
     void wrongOptions();
     void helpAndVersion();
+    void manualPageHasEveryOption();
     void helpAndVersionNeedNoDisplay();
 };
 
@@ -213,6 +216,26 @@ void TestCommandLine::helpAndVersionNeedNoDisplay()
     QVERIFY(program.waitForFinished(30000));
     QCOMPARE(program.exitCode(), 1);
     QVERIFY(program.readAllStandardError().contains("never"));
+}
+
+void TestCommandLine::manualPageHasEveryOption()
+{
+    // Made from the table --help shows: every option --help names is there.
+    QFile page(QStringLiteral(FORUMKEEPER_MAN_PAGE));
+    QVERIFY(page.open(QIODevice::ReadOnly));
+    const QString manual = QString::fromUtf8(page.readAll());
+    const CommandLine help = readCommandLine({QStringLiteral("forumkeeper"), "--help"});
+    static const QRegularExpression option(QStringLiteral("--([a-z][a-z-]+)"));
+    QStringList names;
+    for (auto match = option.globalMatch(help.output); match.hasNext();)
+        names << match.next().captured(1);
+    names.removeAll(QStringLiteral("help-all")); // Qt's own
+    names.removeDuplicates();
+    QVERIFY(names.contains(QStringLiteral("rest-after")));
+    for (QString name : std::as_const(names))
+        QVERIFY2(
+            manual.contains(QStringLiteral("\\-\\-") + name.replace(u'-', QStringLiteral("\\-"))),
+            qPrintable(name));
 }
 
 QTEST_GUILESS_MAIN(TestCommandLine)

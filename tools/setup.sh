@@ -37,6 +37,7 @@ packages=(
     libnss3-tools        # and a certificate store such as a person's
     chromium             # the --engine chromium tests run it headless
     dbus-daemon dbus-bin # the login watch's test has a session bus of its own
+    e2fsprogs            # chattr: a list file that even root cannot write
 )
 if [ "$preset" = package ]; then
     # dpkg-shlibdeps finds the package's Depends; the package's test checks

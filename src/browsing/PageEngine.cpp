@@ -63,7 +63,20 @@ void PageEngine::tellLoadEnded()
     ++m_looks;
     m_loadEnded = true;
     restLater(); // before the news, which may start the next opening at once
+    if (m_lastOutcome.kind == LoadOutcome::Kind::Finished)
+        boundSiteStorage();
     emit loadEnded(m_lastOutcome);
+}
+
+void PageEngine::boundSiteStorage()
+{
+    measureSiteStorage([self = QPointer(this)](const QString &site, qint64 bytes) {
+        if (!self)
+            return;
+        for (const QString &over : self->m_storage.measured(site, bytes))
+            if (self->clearSiteStorage(over))
+                self->m_storage.cleared(over);
+    });
 }
 
 void PageEngine::restLater()

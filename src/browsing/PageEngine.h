@@ -1,6 +1,7 @@
 #pragma once
 
 #include "browsing/LoadOutcome.h"
+#include "browsing/SiteStorageLimit.h"
 
 #include <QObject>
 #include <QTimer>
@@ -64,6 +65,10 @@ public:
     void personPresent();
     bool resting() const { return m_resting; }
 
+    // What a site may keep beside its cookies (see SiteStorageLimit), looked
+    // at as each opening's load ends.
+    void setSiteStorageLimits(qint64 perSite, qint64 inAll) { m_storage.setLimits(perSite, inAll); }
+
     // How the load that ended last ended.
     const LoadOutcome &lastOutcome() const { return m_lastOutcome; }
 
@@ -92,12 +97,20 @@ protected:
     // and the page runs on.
     virtual bool restPage() = 0;
     virtual void wakePage() = 0;
+    // Tells `measured` how much the shown page's site (its origin) keeps
+    // beside its cookies, or never.
+    virtual void
+    measureSiteStorage(std::function<void(const QString &site, qint64 bytes)> measured) = 0;
+    // Clears what `site` keeps beside its cookies; false where the engine
+    // cannot now.
+    virtual bool clearSiteStorage(const QString &site) = 0;
 
 private:
     void finishLook();
     void tellLoadEnded();
     void restLater();
     void wake();
+    void boundSiteStorage();
 
     QString m_loginText;
     LoadOutcome m_lastOutcome;
@@ -108,4 +121,5 @@ private:
     std::chrono::milliseconds m_restAfter = defaultRestAfter;
     QTimer m_restWait;
     bool m_resting = false;
+    SiteStorageLimit m_storage;
 };

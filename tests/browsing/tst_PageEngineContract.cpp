@@ -8,6 +8,7 @@
 #include "support/UserCertificateStore.h"
 
 #include <QApplication>
+#include <QDirIterator>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
@@ -36,6 +37,7 @@ private slots:
     void nextOpeningWakesARestingPage();
     void pageAPersonOpenedRunsOn();
     void serverAskingForACertificateGetsNone();
+    void siteStorageIsBoundedAndCookiesStay();
     void noServiceWorkerIsLetIn_data();
     void noServiceWorkerIsLetIn();
     void errorStatusHasFinished_data();
@@ -222,6 +224,38 @@ void TestPageEngineContract::serverAskingForACertificateGetsNone()
     QCOMPARE(m_loaded->first().first().value<LoadOutcome>().kind, LoadOutcome::Kind::Finished);
     QCOMPARE(m_askingForCertificate.requestedPaths(), QStringList{"/page/asking"});
     QVERIFY(!m_askingForCertificate.requests().first().withClientCertificate);
+}
+
+void TestPageEngineContract::siteStorageIsBoundedAndCookiesStay()
+{
+    // A logged-in site whose page writes 48 MB at each visit, three visits,
+    // with a limit of 16 MB a site: the home holds about one visit's worth,
+    // not three, and the login goes on.
+    const auto homeBytes = [] {
+        qint64 bytes = 0;
+        for (QDirIterator file(QDir::homePath(), QDir::Files | QDir::Hidden,
+                               QDirIterator::Subdirectories);
+             file.hasNext();)
+            bytes += QFileInfo(file.next()).size();
+        return bytes;
+    };
+    m_engine->setSiteStorageLimits(qint64(16) << 20, qint64(500) << 20);
+    open("/forum-login", 1);
+    const qint64 before = homeBytes();
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("cleared what .* kept"));
+    for (int visit = 1; visit <= 3; ++visit) {
+        open("/hoard/48/x", visit + 1);
+        // Written, unless the clearing at the load's end broke the write off.
+        static_cast<void>(QTest::qWaitFor(
+            [&] { return m_server.requestedPaths().count("/hoarded/x") == visit; }, 5000));
+        QTest::qWait(500);
+    }
+    QVERIFY(m_server.requestedPaths().count("/hoarded/x") >= 2); // the page did write
+    open("/forum/after", 5); // what a look at the end of a load measures is cleared
+    QTRY_VERIFY_WITH_TIMEOUT(homeBytes() - before < qint64(80) << 20, 20000);
+    qInfo("the home grew by %lld MiB", (homeBytes() - before) >> 20);
+    QVERIFY(m_engine->lastOutcome().signs);
+    QVERIFY(m_engine->lastOutcome().signs->logOut); // the forum still takes us for logged in
 }
 
 void TestPageEngineContract::noServiceWorkerIsLetIn_data()

@@ -564,6 +564,28 @@ const Route routes[] = {
                                   ".call(navigator.serviceWorker, '/cache-first.js', {scope: '/'})"
                                   ".catch(() => {});</script>"));
      }},
+    {"hoard",
+     "/hoard/<mb>/<name>: a page that writes <mb> MB that do not compress into its site's "
+     "IndexedDB at each visit, then asks for /hoarded/<name>",
+     [](const Asked &a) -> Answer {
+         return ok(page(a.arg(1), "<script>"
+                                  "const open = indexedDB.open('hoard', 1);"
+                                  "open.onupgradeneeded = () => open.result.createObjectStore('s');"
+                                  "open.onsuccess = () => {"
+                                  "  const bytes = new Uint8Array(" +
+                                      QByteArray::number(a.arg(0).toInt() << 20) +
+                                      ");"
+                                      "  for (let at = 0; at < bytes.length; at += 65536)"
+                                      "    crypto.getRandomValues(bytes.subarray(at, at + 65536));"
+                                      "  const store = open.result.transaction('s', 'readwrite');"
+                                      "  store.objectStore('s').put(bytes, Date.now());"
+                                      "  store.oncomplete = () => fetch('/hoarded/" +
+                                      a.arg(1) +
+                                      "');"
+                                      "};</script>"));
+     }},
+    {"hoarded", "/hoarded/<name>: nothing, to be counted",
+     [](const Asked &) -> Answer { return ok({}); }},
     {"cache-first.js", "/cache-first.js: that service worker",
      [](const Asked &) -> Answer {
          return Reply{response(

@@ -481,6 +481,30 @@ bool ChromiumEngine::restPage()
     return true;
 }
 
+void ChromiumEngine::measureSiteStorage(std::function<void(const QString &, qint64)> measured)
+{
+    const QString site = SiteStorageLimit::siteOf(m_committed.address);
+    if (!m_ready || site.isEmpty())
+        return;
+    send(QStringLiteral("Storage.getUsageAndQuota"), {{QStringLiteral("origin"), site}},
+         [site, measured = std::move(measured)](const QJsonObject &result, const QString &error) {
+             if (error.isEmpty())
+                 measured(site, qint64(result.value("usage").toDouble()));
+         });
+}
+
+bool ChromiumEngine::clearSiteStorage(const QString &site)
+{
+    if (!m_ready)
+        return false;
+    // All but its cookies.
+    send(QStringLiteral("Storage.clearDataForOrigin"),
+         {{QStringLiteral("origin"), site},
+          {QStringLiteral("storageTypes"),
+           "local_storage,indexeddb,cache_storage,file_systems,websql,service_workers"}});
+    return true;
+}
+
 bool ChromiumEngine::browserWindowActive() const
 {
     const qint64 browser = m_browser->processId();

@@ -1,8 +1,11 @@
 #include "browsing/pane/PaneEngine.h"
 
 #include "browsing/pane/BrowserPane.h"
+#include "browsing/pane/WebPage.h"
 
 #include <QWebEngineScript>
+
+#include <memory>
 
 PaneEngine::PaneEngine(BrowserPane *pane) : PageEngine(pane), m_pane(pane)
 {
@@ -55,4 +58,32 @@ bool PaneEngine::restPage()
 void PaneEngine::wakePage()
 {
     m_pane->wake();
+}
+
+void PaneEngine::measureSiteStorage(std::function<void(const QString &, qint64)> measured)
+{
+    const QString site = SiteStorageLimit::siteOf(m_pane->url());
+    if (site.isEmpty())
+        return;
+    // The engine's scripts give no promise's value back: the page's answer
+    // comes as a report of its own (WebPage::storageMeasured).
+    auto *page = static_cast<WebPage *>(m_pane->page());
+    auto once = std::make_shared<QMetaObject::Connection>();
+    *once =
+        connect(page, &WebPage::storageMeasured, this,
+                [once, site, measured = std::move(measured)](const QString &origin, qint64 bytes) {
+                    disconnect(*once);
+                    if (origin == site)
+                        measured(site, bytes);
+                });
+    page->measureStorage();
+}
+
+bool PaneEngine::clearSiteStorage(const QString &site)
+{
+    // The engine clears no site's storage but from a page of that site.
+    if (SiteStorageLimit::siteOf(m_pane->url()) != site)
+        return false;
+    static_cast<WebPage *>(m_pane->page())->clearStorage();
+    return true;
 }

@@ -21,6 +21,8 @@ protected:
     void lookAtPage(const QString &script, std::function<void(const QVariant &)> answer) override;
     bool restPage() override;
     void wakePage() override;
+    void measureSiteStorage(std::function<void(const QString &, qint64)> measured) override;
+    bool clearSiteStorage(const QString &site) override;
 
 private:
     BrowserPane *m_pane;

@@ -87,14 +87,41 @@ bool WebPage::javaScriptPrompt(const QUrl &, const QString &, const QString &, Q
     return false;
 }
 
+void WebPage::measureStorage()
+{
+    runJavaScript(
+        QStringLiteral("navigator.storage.estimate().then(estimate => console.debug("
+                       "'%1 storage ' + estimate.usage + ' ' + location.origin), () => {});")
+            .arg(m_documentReport),
+        QWebEngineScript::ApplicationWorld);
+}
+
+void WebPage::clearStorage()
+{
+    // In the site's own realm: a world of the program's own shares its storage.
+    runJavaScript(QStringLiteral(R"js((() => {
+  try { localStorage.clear(); } catch (e) {}
+  if (globalThis.indexedDB && indexedDB.databases)
+    indexedDB.databases().then(all => all.forEach(d => indexedDB.deleteDatabase(d.name)), () => {});
+  if (globalThis.caches)
+    caches.keys().then(all => all.forEach(name => caches.delete(name)), () => {});
+})())js"),
+                  QWebEngineScript::ApplicationWorld);
+}
+
 void WebPage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString &message, int,
                                        const QString &)
 {
     const QString created = m_documentReport + QStringLiteral(" created ");
-    if (message.startsWith(created))
+    const QString storage = m_documentReport + QStringLiteral(" storage ");
+    if (message.startsWith(created)) {
         emit documentCreated(QUrl(message.mid(created.size())));
-    else if (message == m_documentReport + QStringLiteral(" loaded"))
+    } else if (message == m_documentReport + QStringLiteral(" loaded")) {
         emit documentLoaded();
+    } else if (message.startsWith(storage)) {
+        const QString measured = message.mid(storage.size());
+        emit storageMeasured(measured.section(u' ', 1), measured.section(u' ', 0, 0).toLongLong());
+    }
 }
 
 void WebPage::reportDropped(const QString &kind)

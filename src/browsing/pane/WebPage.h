@@ -21,9 +21,16 @@ class WebPage : public QWebEnginePage
 public:
     explicit WebPage(QWebEngineProfile *profile, QObject *parent = nullptr);
 
+    // Asks how much the page's site keeps beside its cookies: told by
+    // storageMeasured(), unless the page goes first.
+    void measureStorage();
+    // Clears what the page's site keeps beside its cookies.
+    void clearStorage();
+
 signals:
     void documentCreated(const QUrl &address);
     void documentLoaded(); // its load event has run
+    void storageMeasured(const QString &site, qint64 bytes);
 
 protected:
     QWebEnginePage *createWindow(WebWindowType type) override;

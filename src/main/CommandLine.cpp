@@ -81,6 +81,19 @@ struct Option
     std::function<std::optional<CommandLine>(const QString &value, StartOptions &options)> read;
 };
 
+// --engine's help, from the table of engines: "embedded（内置，默认）或 chromium（…）".
+QString engineHelp(bool chinese)
+{
+    QStringList engines;
+    for (const Engine &row : Engine::all())
+        engines << (chinese ? QStringLiteral("%1（%2）") : QStringLiteral("%1 (%2)"))
+                       .arg(row.name, QString::fromUtf8(chinese ? row.chinese : row.english));
+    return chinese
+               ? QStringLiteral("显示网页的浏览器：%1。").arg(engines.join(QStringLiteral("或 ")))
+               : QStringLiteral("What shows the pages: %1.")
+                     .arg(engines.join(QStringLiteral(" or ")));
+}
+
 std::optional<CommandLine> pauseBox(const QString &name, const QString &value,
                                     std::optional<QString> &box)
 {
@@ -147,13 +160,7 @@ const QList<Option> &options()
              options.soundOn = true;
              return std::nullopt;
          }},
-        {QStringLiteral("engine"), QStringLiteral("name"),
-         QStringLiteral("显示网页的浏览器：embedded（内置，默认）或 chromium（Debian 的 Chromium，"
-                        "在它自己的窗口里；以 root 运行时设 QTWEBENGINE_DISABLE_SANDBOX=1 "
-                        "才关闭它的沙盒）。"),
-         QStringLiteral("What shows the pages: embedded (the default) or chromium (Debian's "
-                        "Chromium, in a window of its own; its sandbox goes off only with "
-                        "QTWEBENGINE_DISABLE_SANDBOX=1 set, as root needs)."),
+        {QStringLiteral("engine"), QStringLiteral("name"), engineHelp(true), engineHelp(false),
          QStringLiteral("embedded"),
          [](const QString &value, StartOptions &options) -> std::optional<CommandLine> {
              if (const Engine *named = Engine::named(value)) {

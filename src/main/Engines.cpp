@@ -33,9 +33,14 @@ Engine::Made makeChromium(QWidget *window)
 const QList<Engine> &Engine::all()
 {
     static const QList<Engine> table{
-        {EngineChoice::Embedded, QLatin1StringView("embedded"), makePane, [] {}},
-        {EngineChoice::Chromium, QLatin1StringView("chromium"), makeChromium,
-         [] { ChromiumProcess::executable(); }},
+        {EngineChoice::Embedded, QLatin1StringView("embedded"), "内置，默认", "the default",
+         makePane, [] {}},
+        {EngineChoice::Chromium, QLatin1StringView("chromium"),
+         "Debian 的 Chromium，在它自己的窗口里；以 root 运行时设 QTWEBENGINE_DISABLE_SANDBOX=1 "
+         "才关闭它的沙盒",
+         "Debian's Chromium, in a window of its own; its sandbox goes off only with "
+         "QTWEBENGINE_DISABLE_SANDBOX=1 set, as root needs",
+         makeChromium, [] { ChromiumProcess::executable(); }},
     };
     return table;
 }

@@ -20,6 +20,9 @@ struct Engine
 {
     EngineChoice choice;
     QLatin1StringView name; // as --engine and FORUMKEEPER_TEST_ENGINE give it
+    // What it is, for --engine's help: Chinese, then English.
+    const char *chinese;
+    const char *english;
     // What is in the window in the pages' place, and the engine, both
     // children of `window`. Throws Failure where the engine cannot be had.
     struct Made

@@ -17,15 +17,11 @@ public:
                   const QString &pauseSeconds, EngineChoice engine = testEngine());
 
     const WindowDriver &driver() const { return m_driver; }
-    // Null on Chromium.
-    BrowserPane *pane() const
-    {
-        return m_engine == EngineChoice::Chromium ? nullptr : m_driver.pane();
-    }
+    // Null where an engine other than the pane shows the pages.
+    BrowserPane *pane() const;
     void start() { m_driver.start(); }
     void stop() { m_driver.stop(); }
 
 private:
-    EngineChoice m_engine;
     WindowDriver m_driver{*this};
 };

@@ -5,8 +5,6 @@
 
 #include <QWebEngineScript>
 
-#include <memory>
-
 PaneEngine::PaneEngine(BrowserPane *pane) : PageEngine(pane), m_pane(pane)
 {
     connect(pane, &BrowserPane::loadEnded, this, &PaneEngine::reportLoadEnd);
@@ -67,12 +65,13 @@ void PaneEngine::measureSiteStorage(std::function<void(const QString &, qint64)>
         return;
     // The engine's scripts give no promise's value back: the page's answer
     // comes as a report of its own (WebPage::storageMeasured).
+    // One question at a time: a page left before it answered answers no more.
     auto *page = static_cast<WebPage *>(m_pane->page());
-    auto once = std::make_shared<QMetaObject::Connection>();
-    *once =
+    disconnect(m_storageAnswer);
+    m_storageAnswer =
         connect(page, &WebPage::storageMeasured, this,
-                [once, site, measured = std::move(measured)](const QString &origin, qint64 bytes) {
-                    disconnect(*once);
+                [this, site, measured = std::move(measured)](const QString &origin, qint64 bytes) {
+                    disconnect(m_storageAnswer);
                     if (origin == site)
                         measured(site, bytes);
                 });

@@ -26,4 +26,5 @@ protected:
 
 private:
     BrowserPane *m_pane;
+    QMetaObject::Connection m_storageAnswer;
 };

@@ -399,6 +399,13 @@ void TestListFileWindow::terminationEndsTheProgramWhateverHappens()
         QVERIFY(QFile::remove(copy.listPath()));
         QVERIFY(QDir().mkdir(copy.listPath()));
     }
+    QByteArray said;
+    if (situation == "fifo history") {
+        // The first opening has ended and gone to the history: the cycle runs.
+        QTRY_VERIFY_WITH_TIMEOUT(
+            (said += copy.process.readAllStandardError()).contains("the history is not written"),
+            30000);
+    }
     copy.process.terminate();
     QVERIFY2(copy.process.waitForFinished(15000), "still running after SIGTERM");
     QCOMPARE(copy.process.exitStatus(), QProcess::NormalExit);
@@ -407,9 +414,7 @@ void TestListFileWindow::terminationEndsTheProgramWhateverHappens()
         QVERIFY(QFileInfo(copy.listPath()).isDir());
         QVERIFY(copy.process.readAllStandardError().contains("Cannot create file"));
     } else if (situation == "fifo history") {
-        const QByteArray said = copy.process.readAllStandardError();
-        QVERIFY2(said.contains("the history is not written") && said.contains("not a regular file"),
-                 said.constData());
+        QVERIFY2(said.contains("not a regular file"), said.constData());
     } else {
         QCOMPARE(contentOf(copy.listPath()), QByteArray("about:blank"));
     }

@@ -3,6 +3,7 @@
 #include "addresslist/InPlaceRewrite.h"
 #include "addresslist/WriteError.h"
 #include "platform/Failure.h"
+#include "platform/RegularFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -30,29 +31,6 @@ Failure failure(const char *message, const QString &path)
 bool lock(const QFile &file, int operation)
 {
     return ::flock(file.handle(), operation | LOCK_NB) == 0;
-}
-
-// Opens the existing file if it is a regular file (a link is followed).
-// Anything else named like the list is no list: a device is not even opened,
-// as some act on that, and a FIFO would keep the open waiting until some
-// program wrote to it. So the open does not wait either, and what it opened
-// is looked at once more, in case something took the file's place.
-bool openRegularFile(QFile &file, QIODevice::OpenMode mode = QIODevice::ReadOnly)
-{
-    const QByteArray native = QFile::encodeName(file.fileName());
-    struct stat status;
-    if (::stat(native.constData(), &status) != 0 || !S_ISREG(status.st_mode))
-        return false;
-    const int flags = mode == QIODevice::ReadOnly ? O_RDONLY : O_RDWR;
-    const int fd = ::open(native.constData(), flags | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
-        ::close(fd);
-        return false;
-    }
-    // Not waiting makes no difference to reading a regular file.
-    return file.open(fd, mode | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle);
 }
 
 // A rewrite in place that a kill cut short is undone before the list is read,

@@ -1,6 +1,7 @@
 #include "history/HistoryFile.h"
 
 #include "history/HistoryEntry.h"
+#include "platform/RegularFile.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -10,10 +11,8 @@
 #include <cstring>
 #include <optional>
 
-#include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -68,28 +67,10 @@ QString HistoryFile::open()
     const QString folder = QFileInfo(m_path).absolutePath();
     if (!QDir().mkpath(folder))
         return QStringLiteral("cannot make %1: %2").arg(folder, systemError());
-    if (const auto named = statusOf(m_path); named && !S_ISREG(named->st_mode))
-        return QStringLiteral("not a regular file");
-    // Without waiting all the same: a FIFO put there since would hold the
-    // open for ever.
-    const int descriptor = ::open(QFile::encodeName(m_path).constData(),
-                                  O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0644);
-    if (descriptor < 0)
-        return systemError();
-    struct stat status
-    {
-    };
-    if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
-        ::close(descriptor);
-        return QStringLiteral("not a regular file");
-    }
-    ::fcntl(descriptor, F_SETFL, O_WRONLY | O_APPEND);
     m_file.setFileName(m_path);
-    if (!m_file.open(descriptor, QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered,
-                     QFileDevice::AutoCloseHandle)) {
-        ::close(descriptor);
-        return m_file.errorString();
-    }
+    QString whyNot;
+    if (!openRegularFile(m_file, QIODevice::WriteOnly | QIODevice::Append, &whyNot))
+        return whyNot;
     return {};
 }
 

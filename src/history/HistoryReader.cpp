@@ -1,12 +1,9 @@
 #include "history/HistoryReader.h"
 
 #include "history/HistoryFile.h"
+#include "platform/RegularFile.h"
 
 #include <QFile>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -15,23 +12,12 @@ namespace {
 constexpr qint64 readLimit = 4 * HistoryFile::defaultSizeLimit;
 
 // What a regular file holds, its last readLimit bytes at most, from a line's
-// start; nothing for anything else. Opened without waiting: a FIFO in its
-// place would wait for a writer for ever.
+// start; nothing for anything else (see openRegularFile()).
 QByteArray contentOf(const QString &path)
 {
-    const int descriptor =
-        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (descriptor < 0)
+    QFile file(path);
+    if (!openRegularFile(file))
         return {};
-    QFile file;
-    struct stat status
-    {
-    };
-    if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode) ||
-        !file.open(descriptor, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(descriptor);
-        return {};
-    }
     if (file.size() <= readLimit)
         return file.readAll();
     file.seek(file.size() - readLimit);

@@ -1,5 +1,7 @@
 #include "history/LoginSignsFile.h"
 
+#include "platform/RegularFile.h"
+
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -31,10 +33,8 @@ QString besideHistory(const QString &historyPath)
 
 QHash<QString, PageSigns> read(const QString &path, const QString &loginText)
 {
-    // A regular file only: opening a FIFO would wait for a writer.
-    const QFileInfo info(path);
     QFile file(path);
-    if (!info.isFile() || info.size() > sizeLimit || !file.open(QIODevice::ReadOnly))
+    if (!openRegularFile(file) || file.size() > sizeLimit)
         return {};
     const QJsonObject kept = QJsonDocument::fromJson(file.read(sizeLimit)).object();
     if (kept.value(QStringLiteral("loginText")).toString() != digestOf(loginText))

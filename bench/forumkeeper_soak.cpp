@@ -7,6 +7,7 @@
 
 #include "bench/ChromiumBaseline.h"
 #include "bench/Figures.h"
+#include "browsing/PageEngine.h"
 #include "browsing/pane/BrowserPane.h"
 #include "browsing/pane/SetUpBrowserEngine.h"
 #include "main/Startup.h"
@@ -179,7 +180,7 @@ int main(int argc, char *argv[])
     QHash<QString, TimeOnPage> timeOnPage;
     const auto minutes = [&] { return clock.nsecsElapsed() / 60e9; };
 
-    const auto counting = QObject::connect(pane, &BrowserPane::loadEnded, &app, [&] {
+    const auto counting = QObject::connect(&window.engine(), &PageEngine::loadEnded, &app, [&] {
         lastLoadedNs = clock.nsecsElapsed();
         ++loads;
         if (memoryEvery > 0 && loads % memoryEvery == 0)

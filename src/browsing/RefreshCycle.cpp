@@ -87,6 +87,6 @@ QByteArray RefreshCycle::entryBytes(int index) const
 void RefreshCycle::openListEntry()
 {
     m_currentAddress = m_codePage.toUnicode(entryBytes(m_listIndex));
-    m_host.openAddress(m_currentAddress);
+    m_host.openAddress(m_currentAddress, {m_pass, m_listIndex + 1});
     ++m_listIndex;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "browsing/ListPlace.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -25,7 +27,8 @@ public:
         virtual ~Host() = default;
         virtual int listLineCount() const = 0;
         virtual QString listLine(int index) const = 0; // a display line, empty past the end
-        virtual void openAddress(const QString &address) = 0;
+        // Entry `place.line` of pass `place.pass`.
+        virtual void openAddress(const QString &address, ListPlace place) = 0;
         virtual void setTimerInterval(quint32 milliseconds) = 0;
         virtual void setTimerEnabled(bool enabled) = 0;
     };

@@ -1,5 +1,7 @@
 #include "history/HistoryEntry.h"
 
+#include "browsing/Opening.h"
+
 #include <QList>
 
 #include <array>
@@ -57,6 +59,24 @@ QString loginWord(LoginWatch::State login)
         return QStringLiteral("off");
     }
     return {};
+}
+
+HistoryEntry HistoryEntry::of(const Opening &opening, LoginWatch::State login)
+{
+    const LoadOutcome &outcome = opening.outcome();
+    HistoryEntry entry;
+    entry.at = opening.startedAt();
+    entry.pass = opening.place().pass;
+    entry.line = opening.place().line;
+    entry.address = opening.address();
+    entry.outcome = outcome.kind;
+    entry.reason = outcome.reason;
+    entry.httpStatus = outcome.httpStatus;
+    entry.tookMs = std::max<qint64>(0, std::chrono::duration_cast<std::chrono::milliseconds>(
+                                           outcome.endedAt - opening.startedSteady())
+                                           .count());
+    entry.login = login;
+    return entry;
 }
 
 QByteArray HistoryEntry::columnNames()

@@ -9,6 +9,8 @@
 
 #include <optional>
 
+class Opening;
+
 // One opening, as one line of the history file: tab-separated UTF-8 text,
 // in the order of columnNames().
 struct HistoryEntry
@@ -22,6 +24,9 @@ struct HistoryEntry
     int httpStatus = 0;
     qint64 tookMs = 0;
     LoginWatch::State login = LoginWatch::State::Off;
+
+    // An opening that ended, with the login watch's view after it.
+    static HistoryEntry of(const Opening &opening, LoginWatch::State login);
 
     // The file's first line names the columns.
     static QByteArray columnNames();

@@ -4,25 +4,20 @@
 #include "browsing/CycleStatus.h"
 #include "browsing/PageEngine.h"
 #include "history/HistoryLog.h"
-#include "history/LoginSignsFile.h"
-#include "main/HistoryWindow.h"
-#include "main/LoginCheckDialog.h"
+#include "main/LoginAndHistory.h"
 #include "main/Settings.h"
 #include "platform/CodePage.h"
-#include "platform/DesktopNotifier.h"
 #include "platform/IntervalTimer.h"
 #include "platform/widgets/ErrorDisplay.h"
 #include "platform/widgets/InputWatch.h"
 #include "platform/widgets/WrappedTextEdit.h"
 #include "ui_Unit1.h"
 
-#include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QRegularExpression>
 
 #include <limits>
 
@@ -42,9 +37,7 @@ void reportUnsavedList() noexcept
 } // namespace
 
 TForm1::TForm1(EngineChoice engine, QWidget *parent)
-    : QWidget(parent), ui(std::make_unique<Ui::TForm1>()),
-      m_notifier(new DesktopNotifier(QDBusConnection::sessionBus(), this)),
-      m_cycle(*this, CodePage::ofLocale()),
+    : QWidget(parent), ui(std::make_unique<Ui::TForm1>()), m_cycle(*this, CodePage::ofLocale()),
       m_listFile(QCoreApplication::applicationFilePath(), CodePage::ofLocale())
 {
     ui->setupUi(this);
@@ -58,11 +51,13 @@ TForm1::TForm1(EngineChoice engine, QWidget *parent)
     CWB1->setFocusPolicy(Qt::StrongFocus);
     ui->FormLayout->insertWidget(ui->FormLayout->indexOf(ui->statusRow), CWB1);
     setTabOrder(ui->Edit3, CWB1);
-    connect(m_engine, &PageEngine::loadEnded, this, &TForm1::CWB1DocumentComplete);
     // Whether the forum still takes the user for logged in, and the history
-    // of every opening.
-    connect(&m_journal, &OpeningJournal::loginLost, this, &TForm1::onLoginLost);
-    connect(&m_journal, &OpeningJournal::loginRestored, this, &TForm1::onLoginRestored);
+    // of every opening, are told of each opening's end before the window.
+    m_loginAndHistory = new LoginAndHistory(*m_engine, ui->loginStatus, this);
+    connect(m_loginAndHistory, &LoginAndHistory::historyFailed, this, [this](const QString &why) {
+        ui->statusLine->setToolTip(tr("历史记录无法写入：%1").arg(why));
+    });
+    connect(m_engine, &PageEngine::loadEnded, this, &TForm1::CWB1DocumentComplete);
     setLoginText(storedLoginText());
     useHistory(HistoryLog::defaultPath());
     for (QLabel *status : {ui->statusLine, ui->loginStatus})
@@ -70,8 +65,6 @@ TForm1::TForm1(EngineChoice engine, QWidget *parent)
                 [this, status](const QPoint &at) { showStatusMenu(status, at); });
     // Typing into a page holds the cycle; keys in the window's own boxes do not.
     connect(m_engine, &PageEngine::personTyped, this, [this] { m_cycle.userTyped(); });
-    connect(m_engine, &PageEngine::personOpened, this,
-            [this](const QString &address) { m_journal.opened(0, 0, address); });
     // A person at the window wakes a resting page.
     auto *input = new InputWatch(this);
     for (auto sign :
@@ -129,99 +122,39 @@ void TForm1::applyStartOptions(const StartOptions &options, QIODevice *standardO
     if (options.loginText)
         setLoginText(*options.loginText);
     if (standardOutput)
-        m_history->setEcho(standardOutput);
+        m_loginAndHistory->setHistoryEcho(standardOutput);
 }
 
 void TForm1::setLoginText(const QString &text)
 {
-    // A page's text is looked for within a line: a text of several lines
-    // would never be found.
-    const QString firstLine =
-        text.section(QRegularExpression(QStringLiteral("[\\r\\n\\x{2028}\\x{2029}]")), 0, 0)
-            .trimmed();
-    if (firstLine != text.trimmed())
-        qWarning().noquote() << QCoreApplication::applicationName() + u':'
-                             << QStringLiteral("the login text holds a line break: its first line, "
-                                               "\"%1\", is looked for")
-                                    .arg(firstLine);
-    m_engine->setLoginText(firstLine);
-    m_journal.setLoginText(firstLine);
-    showLoginStatus();
+    m_loginAndHistory->setLoginText(text);
+}
+
+const LoginWatch &TForm1::loginWatch() const
+{
+    return m_loginAndHistory->loginWatch();
 }
 
 void TForm1::useHistory(const QString &path, QIODevice *echo)
 {
-    m_journal.setLog(nullptr);
-    m_history = std::make_unique<HistoryLog>(path, echo);
-    m_historyPath = path;
-    m_journal.keepLoginSignsIn(LoginSignsFile::besideHistory(path));
-    connect(m_history.get(), &HistoryLog::failed, this, [this](const QString &why) {
-        qWarning().noquote() << QCoreApplication::applicationName() + u':'
-                             << QStringLiteral("the history is not written: %1").arg(why);
-        ui->statusLine->setToolTip(tr("历史记录无法写入：%1").arg(why));
-    });
-    m_journal.setLog(m_history.get());
+    m_loginAndHistory->useHistory(path, echo);
 }
 
 void TForm1::showStatusMenu(QWidget *where, const QPoint &at)
 {
     QMenu menu(this);
-    connect(menu.addAction(tr("登录检查…")), &QAction::triggered, this,
-            &TForm1::showLoginCheckDialog);
-    connect(menu.addAction(tr("历史记录…")), &QAction::triggered, this, &TForm1::showHistoryWindow);
+    m_loginAndHistory->addMenuActions(menu);
     menu.exec(where->mapToGlobal(at));
 }
 
 void TForm1::showLoginCheckDialog()
 {
-    LoginCheckDialog dialog(m_journal.loginWatch().loginText(), this);
-    if (dialog.exec() != QDialog::Accepted)
-        return;
-    setLoginText(dialog.loginText());
-    ErrorDisplay::guard([this] { storeLoginText(m_journal.loginWatch().loginText()); });
+    m_loginAndHistory->showLoginCheckDialog();
 }
 
 void TForm1::showHistoryWindow()
 {
-    m_history->flush(); // the openings so far are all in the file
-    if (!m_historyWindow) {
-        m_historyWindow = new HistoryWindow(m_historyPath, this);
-        m_historyWindow->setAttribute(Qt::WA_DeleteOnClose);
-    } else {
-        m_historyWindow->refresh();
-    }
-    m_historyWindow->show();
-    m_historyWindow->raise();
-    m_historyWindow->activateWindow();
-}
-
-void TForm1::onLoginLost(const QString &address)
-{
-    m_notifier->notify(tr("挂论坛工具：登录已失效"), address);
-    QApplication::alert(this);
-}
-
-void TForm1::onLoginRestored(const QString &address)
-{
-    m_notifier->notify(tr("挂论坛工具：登录已恢复"), address);
-}
-
-void TForm1::showLoginStatus()
-{
-    using State = LoginWatch::State;
-    const LoginWatch &watch = m_journal.loginWatch();
-    QLabel *label = ui->loginStatus;
-    if (watch.state() == State::Lost) {
-        label->setText(tr("登录已失效（第 %1 行，%2）")
-                           .arg(watch.lostAtLine())
-                           .arg(watch.lostAt().toString(QStringLiteral("HH:mm"))));
-        // Red on the window's own background, as an error shows.
-        label->setStyleSheet(QStringLiteral("QLabel { color: #c00000; font-weight: bold; }"));
-    } else {
-        label->setText(tr("登录正常"));
-        label->setStyleSheet({});
-    }
-    label->setVisible(watch.state() != State::NotJudged);
+    m_loginAndHistory->showHistoryWindow();
 }
 
 void TForm1::FormCreate()
@@ -372,20 +305,17 @@ void TForm1::closeEvent(QCloseEvent *event)
 
 void TForm1::Button1Click()
 {
-    ErrorDisplay::guard([this] {
-        m_journal.opened(0, 0, ui->Edit1->text());
-        m_engine->openAddress(ui->Edit1->text(), PageEngine::Opener::Person);
-    });
+    ErrorDisplay::guard(
+        [this] { m_engine->openAddress(ui->Edit1->text(), PageEngine::Opener::Person); });
 }
 
 void TForm1::Button2Click()
 {
     ErrorDisplay::guard([this] {
         m_cycle.start(ui->Edit2->text(), ui->Edit3->text());
-        m_journal.loginWatch().restart();
+        m_loginAndHistory->restartWatch();
     });
     showCycleStatus();
-    showLoginStatus();
 }
 
 void TForm1::Button3Click()
@@ -403,12 +333,8 @@ void TForm1::Timer1Timer()
 void TForm1::CWB1DocumentComplete(const LoadOutcome &outcome)
 {
     m_lastLoad = outcome;
-    ErrorDisplay::guard([this] {
-        m_journal.ended(*m_lastLoad);
-        m_cycle.pageLoaded();
-    });
+    ErrorDisplay::guard([this] { m_cycle.pageLoaded(); });
     showCycleStatus();
-    showLoginStatus();
 }
 
 void TForm1::showCycleStatus()
@@ -446,10 +372,9 @@ QString TForm1::listLine(int index) const
     return ui->Memo1->line(index);
 }
 
-void TForm1::openAddress(const QString &address)
+void TForm1::openAddress(const QString &address, ListPlace place)
 {
-    m_journal.opened(m_cycle.pass(), m_cycle.listIndex() + 1, address);
-    m_engine->openAddress(address);
+    m_engine->openAddress(address, PageEngine::Opener::Program, place);
 }
 
 void TForm1::setTimerInterval(quint32 milliseconds)

@@ -2,11 +2,10 @@
 
 #include "addresslist/AddressListFile.h"
 #include "browsing/LoadOutcome.h"
+#include "browsing/LoginWatch.h"
 #include "browsing/RefreshCycle.h"
-#include "history/OpeningJournal.h"
 #include "main/CommandLine.h"
 
-#include <QPointer>
 #include <QTimer>
 #include <QWidget>
 
@@ -14,10 +13,8 @@
 #include <memory>
 #include <optional>
 
-class DesktopNotifier;
-class HistoryLog;
-class HistoryWindow;
 class IntervalTimer;
+class LoginAndHistory;
 class PageEngine;
 class QIODevice;
 namespace Ui {
@@ -53,7 +50,7 @@ public:
     // The text that only a logged-in visitor sees, for this run (see
     // LoginWatch); the one kept in the settings otherwise.
     void setLoginText(const QString &text);
-    const LoginWatch &loginWatch() const { return m_journal.loginWatch(); }
+    const LoginWatch &loginWatch() const;
     // Where the history goes, and a device that gets each line as well.
     void useHistory(const QString &path, QIODevice *echo = nullptr);
     // The status line's menu: 登录检查… and 历史记录….
@@ -90,9 +87,6 @@ private:
     QString listFileDoubtText(AddressListFile::Doubt doubt) const;
     void reportKeptListFile(AddressListFile::Doubt doubt) const;
     void showCycleStatus();
-    void showLoginStatus();
-    void onLoginLost(const QString &address);
-    void onLoginRestored(const QString &address);
     void showStatusMenu(QWidget *where, const QPoint &at);
     void saveQuietly();
     void quietSaveFailed() noexcept;
@@ -101,19 +95,15 @@ private:
 
     int listLineCount() const override;
     QString listLine(int index) const override;
-    void openAddress(const QString &address) override;
+    void openAddress(const QString &address, ListPlace place) override;
     void setTimerInterval(quint32 milliseconds) override;
     void setTimerEnabled(bool enabled) override;
 
     std::unique_ptr<Ui::TForm1> ui;
-    std::unique_ptr<HistoryLog> m_history;
-    QString m_historyPath;
-    QPointer<HistoryWindow> m_historyWindow;
-    DesktopNotifier *m_notifier;
     IntervalTimer *Timer1;
     PageEngine *m_engine = nullptr;
+    LoginAndHistory *m_loginAndHistory;
     RefreshCycle m_cycle;
-    OpeningJournal m_journal{nullptr};
     AddressListFile m_listFile;
     QTimer m_statusCountdown; // once a second while the cycle waits
     QTimer m_saveAfterEdit;

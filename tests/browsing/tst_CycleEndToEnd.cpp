@@ -1,3 +1,4 @@
+#include "browsing/PageEngine.h"
 #include "browsing/pane/BrowserPane.h"
 #include "browsing/pane/SetUpBrowserEngine.h"
 #include "history/HistoryReader.h"

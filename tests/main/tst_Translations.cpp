@@ -1,3 +1,4 @@
+#include "browsing/PageEngine.h"
 #include "browsing/pane/BrowserPane.h"
 #include "browsing/pane/SetUpBrowserEngine.h"
 #include "main/Startup.h"
@@ -75,10 +76,11 @@ void TestTranslations::paneMenuIsChineseAndOffersOnlyWhatWorks()
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     BrowserPane *pane = WindowDriver(form).pane();
-    QSignalSpy loaded(pane, &BrowserPane::loadEnded);
-    pane->openAddress(server.url("/page/first").toString());
+    QSignalSpy loaded(&form.engine(), &PageEngine::loadEnded);
+    form.engine().openAddress(server.url("/page/first").toString());
     QTRY_COMPARE_WITH_TIMEOUT(loaded.count(), 1, 15000);
-    pane->openAddress(server.url("/page/second").toString()); // so that Back has somewhere to go
+    form.engine().openAddress(
+        server.url("/page/second").toString()); // so that Back has somewhere to go
     QTRY_COMPARE_WITH_TIMEOUT(loaded.count(), 2, 15000);
 
     QTRY_VERIFY(pane->focusProxy());

@@ -1,3 +1,4 @@
+#include "browsing/PageEngine.h"
 #include "browsing/pane/BrowserPane.h"
 #include "browsing/pane/SetUpBrowserEngine.h"
 #include "main/CommandLine.h"
@@ -232,7 +233,7 @@ void TestWindow::enterInAddressBoxOpensNothing()
 {
     auto *edit = window().addressBox();
     edit->setText(m_server.url("/page/enter").toString());
-    QSignalSpy loaded(window().pane(), &BrowserPane::loadEnded);
+    QSignalSpy loaded(&m_form->engine(), &PageEngine::loadEnded);
     QTest::keyClick(edit, Qt::Key_Return);
     QTest::keyClick(edit, Qt::Key_Enter, Qt::KeypadModifier);
     QTest::qWait(500);
@@ -256,7 +257,7 @@ void TestWindow::openByKey()
     window().addressBox()->setText(m_server.url("/page/by-key").toString());
     auto *button = window().openButton();
     button->setFocus(Qt::TabFocusReason);
-    QSignalSpy loaded(window().pane(), &BrowserPane::loadEnded);
+    QSignalSpy loaded(&m_form->engine(), &PageEngine::loadEnded);
     QTest::keyClick(button, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
     QTRY_COMPARE_WITH_TIMEOUT(loaded.count(), 1, 15000);
     QCOMPARE(m_server.requestedPaths(), QStringList{"/page/by-key"});
@@ -292,7 +293,7 @@ void TestWindow::pageLoadedForEveryLoad()
     QFETCH(QString, address);
     QFETCH(QString, requested);
     window().addressBox()->setText(address);
-    QSignalSpy loaded(window().pane(), &BrowserPane::loadEnded);
+    QSignalSpy loaded(&m_form->engine(), &PageEngine::loadEnded);
     window().openButton()->click();
     QTRY_COMPARE_WITH_TIMEOUT(loaded.count(), 1, 15000);
     QCOMPARE(m_server.requestedPaths(),

@@ -22,7 +22,7 @@ public:
 
     int listLineCount() const override { return static_cast<int>(entries.size()); }
     QString listLine(int index) const override { return entries.value(index); }
-    void openAddress(const QString &address) override { opened << address; }
+    void openAddress(const QString &address, ListPlace) override { opened << address; }
     void setTimerInterval(quint32 milliseconds) override
     {
         if (milliseconds == interval)

@@ -31,15 +31,6 @@ ChromiumEngine::ChromiumEngine(const ChromiumProcess::Settings &settings,
     holdProfile();
     connect(m_browser.get(), &ChromiumProcess::ended, this,
             [this] { onGone(QStringLiteral("Chromium ended")); });
-    connect(&m_opening, &OpeningLoad::overrun, this, [this] {
-        // What the page has shown so far stays in view.
-        send(QStringLiteral("Page.stopLoading"), {}, [this](const QJsonObject &, const QString &) {
-            if (m_opening.loading())
-                m_opening.finish();
-        });
-        checkRenderer(false);
-    });
-    connect(&m_opening, &OpeningLoad::ended, this, &ChromiumEngine::reportLoadEnd);
     m_firstPageWait.setSingleShot(true);
     m_firstPageWait.setInterval(firstPageTime);
     connect(&m_firstPageWait, &QTimer::timeout, this, &ChromiumEngine::makeTarget);
@@ -60,17 +51,9 @@ ChromiumEngine::ChromiumEngine(const ChromiumProcess::Settings &settings,
 
 void ChromiumEngine::watchTheRenderer()
 {
-    m_answerWait.setSingleShot(true);
-    connect(&m_answerWait, &QTimer::timeout, this, [this] {
-        if (m_ready) {
-            renewRenderer();
-            return;
-        }
-        // A page that never finished its set-up goes; closing it may wait on
-        // a renderer whose script loops for ever, which the crash ends.
-        send(QStringLiteral("Page.crash"));
-        replaceTarget();
-    });
+    m_setUpWait.setSingleShot(true);
+    m_setUpWait.setInterval(firstPageTime);
+    connect(&m_setUpWait, &QTimer::timeout, this, &ChromiumEngine::onRendererHung);
     m_renewWait.setSingleShot(true);
     m_renewWait.setInterval(firstPageTime);
     // A renderer the crash did not end: its page goes.
@@ -106,28 +89,59 @@ void ChromiumEngine::send(const QString &method, const QJsonObject &params,
         reply({}, QStringLiteral("not connected"));
 }
 
-void ChromiumEngine::openAddress(const QString &text, Opener opener)
+void ChromiumEngine::stopLoading(std::function<void()> stopped)
 {
-    beginOpening(opener);
-    m_selfNavigations.pageOpened();
-    m_pendingAddress = addressToOpen(text);
-    ++m_openings;
-    m_loaderId.clear();
-    // Counted from the request, so that one the browser takes for no load at
-    // all still ends.
-    m_opening.begin(opener);
+    if (!stopped) {
+        if (m_ready)
+            send(QStringLiteral("Page.stopLoading"));
+        return;
+    }
+    // Without a page, stopped at once.
+    send(QStringLiteral("Page.stopLoading"), {},
+         [stopped = std::move(stopped)](const QJsonObject &, const QString &) { stopped(); });
+}
+
+QList<qint64> ChromiumEngine::pageRenderers()
+{
+    // The browser tells no page's renderer, but ours is the one of any size:
+    // it keeps at most a small spare one beside it.
+    if (!m_ready)
+        return {};
+    QList<qint64> renderers;
+    for (const pid_t renderer : ProcessTree(pid_t(m_browser->processId())).pidsOfKind("renderer"))
+        renderers << renderer;
+    return renderers;
+}
+
+void ChromiumEngine::endRenderer(qint64)
+{
+    renewRenderer(); // the page is navigated once its renderer has gone
+}
+
+bool ChromiumEngine::askRenderer(std::function<void()> answered)
+{
+    // Navigates once ready anyway, or with a fresh renderer.
+    if (!m_ready || m_rendererGone || m_renewing)
+        return false;
+    // A page made anew since hears no answer of this one's.
+    send(QStringLiteral("Runtime.evaluate"), {{QStringLiteral("expression"), "0"}},
+         [answered = std::move(answered)](const QJsonObject &, const QString &) { answered(); });
+    return true;
+}
+
+void ChromiumEngine::rendererDidNotAnswer()
+{
+    onRendererHung();
+}
+
+void ChromiumEngine::navigate(Opening &opening)
+{
+    m_pendingAddress = addressToOpen(opening.address());
     if (!m_browser->running())
         startBrowser();
-    else if (m_ready && rendererOverMemoryLimit())
-        renewRenderer(); // the page is navigated once its renderer has gone
-    else if (m_ready && m_rendererGone)
-        navigate(); // a fresh renderer comes with it
-    else if (m_ready) {
-        // The page being left is stopped first, so that a load of its own
-        // cannot take the opening's place.
-        send(QStringLiteral("Page.stopLoading"));
-        checkRenderer(true); // a renderer that does not answer would never show the page
-    } else if (!m_page && !m_findingTarget)
+    else if (m_ready)
+        navigateWhenReady(); // with a fresh renderer where the last one went
+    else if (!m_page && !m_findingTarget)
         makeTarget(); // the window was closed
 }
 
@@ -242,29 +256,44 @@ void ChromiumEngine::useTarget(const QString &targetId)
     // A renderer that does not answer is replaced, given the time a page
     // just made may take to start one; without the key watch the cycle
     // still goes on.
-    connect(m_page, &ChromiumSession::settingUp, this,
-            [this] { m_answerWait.start(firstPageTime); });
-    connect(m_page, &ChromiumSession::scriptsInForce, &m_answerWait, &QTimer::stop);
+    connect(m_page, &ChromiumSession::settingUp, &m_setUpWait, qOverload<>(&QTimer::start));
+    connect(m_page, &ChromiumSession::scriptsInForce, &m_setUpWait, &QTimer::stop);
     connect(m_page, &ChromiumSession::ready, this, [this] {
         m_ready = true;
-        navigate();
+        navigateWhenReady();
     });
-    connect(m_page, &ChromiumSession::loaded, this, &ChromiumEngine::onLoaded);
-    connect(m_page, &ChromiumSession::navigationStarted, this,
-            [this](const QString &loaderId) { m_startedSinceNavigate.insert(loaderId); });
-    connect(m_page, &ChromiumSession::committed, this, &ChromiumEngine::onCommitted);
-    connect(m_page, &ChromiumSession::documentAnswered, this,
-            [this](int status) { m_answeredStatus = status; });
-    connect(m_page, &ChromiumSession::navigationRequested, this,
-            &ChromiumEngine::onNavigationRequested);
+    // What the main frame reports goes to the watch of the opening's navigation.
+    connect(m_page, &ChromiumSession::loaded, this, [this](const QString &loaderId) {
+        m_lastLoaded = loaderId;
+        if (m_load)
+            m_load->loaded(loaderId);
+    });
+    connect(m_page, &ChromiumSession::navigationStarted, this, [this](const QString &loaderId) {
+        if (m_load)
+            m_load->navigationStarted(loaderId);
+    });
+    connect(m_page, &ChromiumSession::committed, this,
+            [this](const QString &loaderId, const QUrl &address) {
+                m_committed = {loaderId, address};
+                if (m_load)
+                    m_load->committed(loaderId, address);
+            });
+    connect(m_page, &ChromiumSession::documentAnswered, this, [this](int status) {
+        if (m_load)
+            m_load->documentAnswered(status);
+    });
+    connect(m_page, &ChromiumSession::navigationRequested, this, [this](const QUrl &address) {
+        if (m_load)
+            m_load->navigationRequested(address);
+    });
     connect(m_page, &ChromiumSession::authRequired, this, [this](const QJsonValue &request) {
-        m_page->answerAuth(request, m_opening.opener() == Opener::Person);
+        m_page->answerAuth(request, opening() && opening()->opener() == Opener::Person);
     });
     connect(m_page, &ChromiumSession::personTyped, this, [this] {
-        m_sincePersonInput.start();
+        personActedInPage();
         emit personTyped();
     });
-    connect(m_page, &ChromiumSession::personClicked, this, [this] { m_sincePersonInput.start(); });
+    connect(m_page, &ChromiumSession::personClicked, this, &ChromiumEngine::personActedInPage);
     m_page->setNavigationFilter([this](const QUrl &address) { return mayLoad(address); });
     connect(m_page, &ChromiumSession::crashed, this, &ChromiumEngine::onRendererCrashed);
     m_page->attach();
@@ -276,7 +305,7 @@ void ChromiumEngine::onRendererCrashed()
     if (!std::exchange(m_renewing, false))
         endLoad(QStringLiteral("the page's renderer crashed"));
     m_rendererGone = true;
-    navigate(); // the opening under way, where one is
+    navigateWhenReady(); // the opening under way, where one is
 }
 
 void ChromiumEngine::dropPage()
@@ -289,6 +318,18 @@ void ChromiumEngine::dropPage()
     m_renewing = m_rendererGone = false;
 }
 
+void ChromiumEngine::onRendererHung()
+{
+    if (m_ready) {
+        renewRenderer();
+        return;
+    }
+    // A page that never finished its set-up goes; closing it may wait on
+    // a renderer whose script loops for ever, which the crash ends.
+    send(QStringLiteral("Page.crash"));
+    replaceTarget();
+}
+
 void ChromiumEngine::renewRenderer()
 {
     // The page stays, and its renderer goes: a page made anew would come in
@@ -296,7 +337,7 @@ void ChromiumEngine::renewRenderer()
     // done on another thread of the renderer, which ends even one whose
     // script loops for ever; the page's next navigation starts a fresh one,
     // in the same app window.
-    m_answerWait.stop();
+    m_setUpWait.stop();
     if (!m_page || m_renewing)
         return;
     m_renewing = true;
@@ -309,7 +350,7 @@ void ChromiumEngine::replaceTarget()
     // The browser would give a new page of the same site to the same
     // renderer, so the page goes with it. The new page comes first: closing
     // the last window would end the browser.
-    m_answerWait.stop();
+    m_setUpWait.stop();
     if (!m_connection || !m_connection->isOpen() || !m_page)
         return;
     m_ready = false;
@@ -319,118 +360,38 @@ void ChromiumEngine::replaceTarget()
     m_connection->send(QStringLiteral("Target.closeTarget"), {{QStringLiteral("targetId"), old}});
 }
 
-void ChromiumEngine::checkRenderer(bool thenNavigate)
+void ChromiumEngine::navigateWhenReady()
 {
-    if (!m_ready || m_rendererGone)
-        return; // navigates once ready anyway, or with a fresh renderer
-    m_navigateAfterAnswer = m_navigateAfterAnswer || thenNavigate;
-    if (m_answerWait.isActive())
-        return; // the question under way answers for this one too
-    m_answerWait.start(answerTime);
-    // A page made anew since hears no answer of this one's.
-    send(QStringLiteral("Runtime.evaluate"), {{QStringLiteral("expression"), "0"}},
-         [this](const QJsonObject &, const QString &) {
-             m_answerWait.stop();
-             if (std::exchange(m_navigateAfterAnswer, false))
-                 navigate();
-         });
-}
-
-bool ChromiumEngine::rendererOverMemoryLimit()
-{
-    // The browser tells no page's renderer, but ours is the one of any size
-    // (it keeps at most a small spare one beside it), and renewing the
-    // page's renderer ends it. One that is still there after that is not our
-    // page's (a tab a person opened in the window) and is left alone.
-    for (const pid_t renderer : ProcessTree(pid_t(m_browser->processId())).pidsOfKind("renderer")) {
-        const qint64 bytes = ProcessTree::residentKiB(renderer) * 1024;
-        if (bytes <= m_rendererMemoryLimit || m_notOurRenderers.contains(renderer))
-            continue;
-        if (renderer == m_oversizedRenderer) {
-            m_notOurRenderers.insert(renderer);
-            continue;
-        }
-        qWarning().noquote()
-            << QCoreApplication::applicationName() + u':'
-            << QStringLiteral("ended the page's renderer, which held %1 MiB").arg(bytes >> 20);
-        m_oversizedRenderer = renderer;
-        return true;
-    }
-    return false;
-}
-
-void ChromiumEngine::navigate()
-{
-    m_navigateAfterAnswer = false;
     if (m_pendingAddress.isEmpty() || !m_ready || m_renewing)
         return;
     m_rendererGone = false;
     const QUrl address = std::exchange(m_pendingAddress, QUrl());
-    m_startedSinceNavigate.clear();
-    m_answeredStatus = 0;
+    // The opening's document is told apart from the page's others by a
+    // watch of its own, made as its navigation is sent.
+    dropLoadWatch();
+    m_load =
+        new ChromiumLoadWatch(m_lastLoaded, opening() ? opening() : static_cast<QObject *>(this));
+    connect(m_load, &ChromiumLoadWatch::ended, this,
+            [this, owner = QPointer(opening())](const QString &failure, int status) {
+                if (!stillLoading(owner))
+                    return;
+                if (status > 0)
+                    owner->setHttpStatus(status);
+                endLoad(failure);
+            });
     send(QStringLiteral("Page.navigate"),
          {{QStringLiteral("url"), address.toString(QUrl::FullyEncoded)}},
-         [this, opening = m_openings](const QJsonObject &result, const QString &error) {
-             if (opening == m_openings && m_opening.loading())
-                 onNavigated(result, error);
+         [load = QPointer(m_load)](const QJsonObject &result, const QString &error) {
+             if (load)
+                 load->navigated(result, error);
          });
-}
-
-void ChromiumEngine::onNavigated(const QJsonObject &result, const QString &error)
-{
-    QString failure = error.isEmpty() ? stringField(result, "errorText") : error;
-    // An error status with an empty body, as a forum with its errors hidden
-    // sends it: the server answered, and the page has finished, as in the pane.
-    if (failure == u"net::ERR_HTTP_RESPONSE_CODE_FAILURE" && m_answeredStatus > 0) {
-        m_opening.setHttpStatus(m_answeredStatus);
-        failure.clear();
-    }
-    const QString loader = stringField(result, "loaderId");
-    if (!failure.isEmpty() || loader.isEmpty() || loader == m_lastLoaded)
-        endLoad(failure); // failed, a move within the page, or loaded already
-    else
-        m_loaderId = loader;
-}
-
-void ChromiumEngine::onLoaded(const QString &loaderId)
-{
-    m_lastLoaded = loaderId;
-    if (!m_loaderId.isEmpty() && m_lastLoaded == m_loaderId)
-        endLoad();
-}
-
-void ChromiumEngine::onCommitted(const QString &loaderId, const QUrl &address)
-{
-    m_committed = {loaderId, address};
-    // A page started after the one opened took its place before it loaded
-    // (a link clicked, a script that moved on): the one opened never loads,
-    // so the opening goes on to this one's load; ended at once, it would have
-    // its page looked at half made. A late document of the page left started
-    // before, and is no part of the opening.
-    if (!m_loaderId.isEmpty() && m_startedSinceNavigate.contains(loaderId))
-        m_loaderId = loaderId;
-}
-
-void ChromiumEngine::onNavigationRequested(const QUrl &address)
-{
-    // A page that reloads itself before its load event has run never loads
-    // at all: each reload takes the place of the load before.
-    if (!m_loaderId.isEmpty() && m_committed.loaderId == m_loaderId &&
-        address == m_committed.address)
-        endLoad();
 }
 
 bool ChromiumEngine::mayLoad(const QUrl &address)
 {
-    if (m_opening.loading())
+    if (opening() && opening()->loading())
         return true; // the opening's, or what takes its place while it loads
-    if (m_sincePersonInput.isValid() &&
-        !m_sincePersonInput.hasExpired(std::chrono::milliseconds(personInputLasts).count())) {
-        m_sincePersonInput.invalidate();
-        m_selfNavigations.pageOpened(); // a person's
-        return true;
-    }
-    return m_selfNavigations.letThrough(m_committed.address, address);
+    return pageMovesOn(m_committed.address, address) != MoveOn::Dropped;
 }
 
 void ChromiumEngine::lookAtPage(const QString &script, std::function<void(const QVariant &)> answer)
@@ -527,18 +488,27 @@ void ChromiumEngine::onGone(const QString &why)
     m_findingTarget = false;
     dropPage();
     m_firstPageWait.stop();
-    m_answerWait.stop();
+    m_setUpWait.stop();
     endLoad(why);
+}
+
+void ChromiumEngine::dropLoadWatch()
+{
+    // Perhaps from its own report.
+    if (m_load)
+        m_load->deleteLater();
+    m_load = nullptr;
 }
 
 void ChromiumEngine::endLoad(const QString &failure)
 {
-    if (!m_opening.loading())
+    Opening *ending = opening();
+    if (!ending || !ending->loading())
         return;
-    if (m_opening.failure().isEmpty())
-        m_opening.setFailure(failure);
-    m_loaderId.clear();
+    if (ending->failure().isEmpty())
+        ending->setFailure(failure);
+    dropLoadWatch();
     m_pendingAddress.clear();
-    m_opening.finish();
+    ending->finish();
     m_sessionCookies.keep(m_connection);
 }

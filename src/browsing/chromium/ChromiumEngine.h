@@ -1,24 +1,19 @@
 #pragma once
 
-#include "browsing/OpeningLoad.h"
 #include "browsing/PageEngine.h"
-#include "browsing/SelfNavigationLimit.h"
+#include "browsing/chromium/ChromiumLoadWatch.h"
 #include "browsing/chromium/ChromiumProcess.h"
 #include "browsing/chromium/ChromiumSession.h"
 #include "browsing/chromium/FocusReturn.h"
 #include "browsing/chromium/SessionCookies.h"
 
-#include <QElapsedTimer>
 #include <QJsonObject>
 #include <QLockFile>
 #include <QPointer>
-#include <QSet>
 #include <QTimer>
 #include <QUrl>
 
 #include <memory>
-
-#include <sys/types.h>
 
 class DevToolsConnection;
 
@@ -42,8 +37,6 @@ class ChromiumEngine : public PageEngine
 {
     Q_OBJECT
 public:
-    // How long a renderer may take to answer before its page is taken for hung.
-    static constexpr std::chrono::seconds answerTime{1};
     // How long a browser just started may take to show its window's page, a
     // page just made to set itself up, and a renderer asked to crash to end.
     static constexpr std::chrono::seconds firstPageTime{5};
@@ -57,11 +50,8 @@ public:
     ChromiumEngine(const ChromiumProcess::Settings &settings,
                    std::unique_ptr<ChromiumProcess> browser, QObject *parent = nullptr);
 
-    void openAddress(const QString &text, Opener opener = Opener::Program) override;
-    void setLoadTimeLimit(std::chrono::milliseconds limit) override { m_opening.setLimit(limit); }
     // From the browser's next start on.
     void setSoundOn(bool on) override { m_settings.soundOn = on; }
-    void setRendererMemoryLimit(qint64 bytes) override { m_rendererMemoryLimit = bytes; }
 
     // Brings the browser's window to the front, starting the browser if needed.
     void showWindow();
@@ -70,6 +60,12 @@ protected:
     // A DevTools command to the page; for a test, a person's input too.
     void send(const QString &method, const QJsonObject &params = {},
               std::function<void(const QJsonObject &, const QString &)> reply = {});
+    void stopLoading(std::function<void()> stopped) override;
+    QList<qint64> pageRenderers() override;
+    void endRenderer(qint64 process) override;
+    bool askRenderer(std::function<void()> answered) override;
+    void rendererDidNotAnswer() override;
+    void navigate(Opening &opening) override;
     void lookAtPage(const QString &script, std::function<void(const QVariant &)> answer) override;
     bool restPage() override;
     void wakePage() override;
@@ -87,19 +83,15 @@ private:
     void makeTarget();
     void useTarget(const QString &targetId);
     void dropPage();
+    void onRendererHung();
     void renewRenderer();
     void replaceTarget();
-    void navigate();
-    void onNavigated(const QJsonObject &result, const QString &error);
-    void onLoaded(const QString &loaderId);
-    void onCommitted(const QString &loaderId, const QUrl &address);
-    void onNavigationRequested(const QUrl &address);
+    void navigateWhenReady();
     bool mayLoad(const QUrl &address);
     void onRendererCrashed();
-    void checkRenderer(bool thenNavigate);
-    bool rendererOverMemoryLimit();
     bool browserWindowActive() const;
     void onGone(const QString &why);
+    void dropLoadWatch();
     void endLoad(const QString &failure = {});
 
     ChromiumProcess::Settings m_settings;
@@ -113,32 +105,20 @@ private:
     bool m_ready = false; // attached, and the page set up
 
     // The opening under way
-    OpeningLoad m_opening;
-    quint64 m_openings = 0;
-    QUrl m_pendingAddress; // to be navigated to once the page is ready
-    QString m_loaderId;
-    QString m_lastLoaded; // the loader of the last main-frame load event
-    // The main frame's documents started since the last navigation we asked
-    // for, its own among them.
-    QSet<QString> m_startedSinceNavigate;
+    QUrl m_pendingAddress;              // to be navigated to once the page is ready
+    QPointer<ChromiumLoadWatch> m_load; // of the opening's navigation
+    QString m_lastLoaded;               // the loader of the last main-frame load event
     struct Committed
     {
         QString loaderId;
         QUrl address;
-    } m_committed;                    // the main frame's last document
-    int m_answeredStatus = 0;         // the server's to the main frame's last request
-    QElapsedTimer m_sincePersonInput; // a click or a key in the page
-    SelfNavigationLimit m_selfNavigations;
+    } m_committed; // the main frame's last document
 
     QTimer m_firstPageWait;
-    QTimer m_answerWait;
+    QTimer m_setUpWait;
     QTimer m_renewWait;
     bool m_renewing = false;     // its renderer was asked to crash
     bool m_rendererGone = false; // crashed: the next navigation starts another
-    bool m_navigateAfterAnswer = false;
-    qint64 m_rendererMemoryLimit = defaultRendererMemoryLimit;
-    pid_t m_oversizedRenderer = 0; // the last one ended for its size
-    QSet<pid_t> m_notOurRenderers;
     SessionCookies m_sessionCookies;
     FocusReturn m_focusReturn;
     QTimer m_personWatch; // while the page rests

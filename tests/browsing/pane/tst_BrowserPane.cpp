@@ -1,4 +1,5 @@
 #include "browsing/pane/BrowserPane.h"
+#include "browsing/pane/PaneEngine.h"
 #include "browsing/pane/SetUpBrowserEngine.h"
 #include "support/LocalHttpServer.h"
 #include "support/ProcessEnded.h"
@@ -8,6 +9,7 @@
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 #include <QWebEngineSettings>
 
 #include <csignal>
@@ -49,7 +51,7 @@ private:
     // Opens `path` and waits for its page-loaded event.
     void open(const QString &path, int events = 1)
     {
-        m_pane->openAddress(m_server.url(path).toString());
+        m_engine->openAddress(m_server.url(path).toString());
         QTRY_COMPARE_WITH_TIMEOUT(m_loaded->count(), events, 15000);
     }
 
@@ -63,16 +65,18 @@ private:
 
     LocalHttpServer m_server;
     std::unique_ptr<BrowserPane> m_pane;
+    PaneEngine *m_engine = nullptr; // goes with the pane
     std::unique_ptr<QSignalSpy> m_loaded;
 };
 
 void TestBrowserPane::init()
 {
     m_pane = std::make_unique<BrowserPane>();
+    m_engine = new PaneEngine(m_pane.get());
     m_pane->resize(600, 400);
     m_pane->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_pane.get()));
-    m_loaded = std::make_unique<QSignalSpy>(m_pane.get(), &BrowserPane::loadEnded);
+    m_loaded = std::make_unique<QSignalSpy>(m_engine, &PageEngine::loadEnded);
 }
 
 void TestBrowserPane::cleanup()
@@ -104,10 +108,10 @@ void TestBrowserPane::hungLoadEndsOnceAtTheLimit()
 {
     QFETCH(QString, path);
     QFETCH(QString, shown);
-    m_pane->setLoadTimeLimit(2s);
+    m_engine->setLoadTimeLimit(2s);
     QElapsedTimer clock;
     clock.start();
-    m_pane->openAddress(m_server.url(path).toString());
+    m_engine->openAddress(m_server.url(path).toString());
     QTRY_COMPARE_WITH_TIMEOUT(m_loaded->count(), 1, 15000);
     qInfo("page-loaded event %lld ms after the request", clock.elapsed());
     QVERIFY(clock.elapsed() >= 2000);
@@ -126,7 +130,7 @@ void TestBrowserPane::hungLoadEndsOnceAtTheLimit()
 
 void TestBrowserPane::slowPageWithinTheLimitIsNotCutShort()
 {
-    m_pane->setLoadTimeLimit(3s);
+    m_engine->setLoadTimeLimit(3s);
     open("/image/1500/slow-image");
     QVERIFY(m_server.requestedPaths().contains("/slow/1500/image"));
     QVERIFY(m_pane->page()->action(QWebEnginePage::Stop)->isEnabled() == false);
@@ -198,7 +202,7 @@ void TestBrowserPane::killedRendererEndsItsLoadOnce()
     QFETCH(QString, path);
     QFETCH(QString, killWhenRequested);
     open("/page/before");
-    m_pane->openAddress(m_server.url(path).toString());
+    m_engine->openAddress(m_server.url(path).toString());
     QTRY_VERIFY_WITH_TIMEOUT(m_server.requestedPaths().contains(killWhenRequested), 15000);
     const qint64 renderer = m_pane->page()->renderProcessPid();
     QVERIFY(renderer > 0);
@@ -272,14 +276,14 @@ void TestBrowserPane::signInIsAskedOnlyOfAPerson()
     // row unasked.
     LocalHttpServer site;
     if (how == u"click") {
-        m_pane->openAddress(site.url("/goto/auth/x").toString());
+        m_engine->openAddress(site.url("/goto/auth/x").toString());
         QTRY_COMPARE_WITH_TIMEOUT(m_loaded->count(), 1, 15000);
         clickInPage();
         QTRY_COMPARE_WITH_TIMEOUT(m_loaded->count(), 2, 15000);
     } else {
-        m_pane->openAddress(site.url("/auth/x").toString(), how == u"person"
-                                                                ? BrowserPane::Opener::Person
-                                                                : BrowserPane::Opener::Program);
+        m_engine->openAddress(site.url("/auth/x").toString(), how == u"person"
+                                                                  ? PageEngine::Opener::Person
+                                                                  : PageEngine::Opener::Program);
         QTRY_COMPARE_WITH_TIMEOUT(m_loaded->count(), 1, 15000);
     }
     QFETCH(QString, title);
@@ -304,8 +308,8 @@ void TestBrowserPane::loadsThePageStartsItselfEndNothing_data()
 void TestBrowserPane::loadsThePageStartsItselfEndNothing()
 {
     QFETCH(QString, path);
-    m_pane->setLoadTimeLimit(0ms);          // nothing gives the opening up
-    m_pane->setSelfNavigationInterval(0ms); // the page may load itself again and again
+    m_engine->setLoadTimeLimit(0ms);          // nothing gives the opening up
+    m_engine->setSelfNavigationInterval(0ms); // the page may load itself again and again
     open(path);
     QTRY_VERIFY_WITH_TIMEOUT(m_server.requestedPaths().count(path) >= 5, 15000);
     QCOMPARE(m_loaded->count(), 1);
@@ -325,7 +329,7 @@ void TestBrowserPane::rendererThatDoesNotAnswerIsEnded_data()
 void TestBrowserPane::rendererThatDoesNotAnswerIsEnded()
 {
     QFETCH(QString, path);
-    m_pane->setLoadTimeLimit(2s);
+    m_engine->setLoadTimeLimit(2s);
     qint64 renderer = 0;
     connect(m_pane.get(), &QWebEngineView::urlChanged, this,
             [&] { renderer = m_pane->page()->renderProcessPid(); });
@@ -340,7 +344,7 @@ void TestBrowserPane::rendererThatDoesNotAnswerIsEnded()
 void TestBrowserPane::busyRendererIsLeftAlone()
 {
     // Busy across the limit, but answering between its stretches of work.
-    m_pane->setLoadTimeLimit(1s);
+    m_engine->setLoadTimeLimit(1s);
     open("/busy/4000/x");
     const qint64 renderer = m_pane->page()->renderProcessPid();
     QTRY_COMPARE_WITH_TIMEOUT(m_pane->title(), QStringLiteral("done"), 15000);
@@ -359,7 +363,7 @@ void TestBrowserPane::soundIsOffUnlessSwitchedOn()
 {
     QFETCH(bool, switchedOn);
     if (switchedOn)
-        m_pane->setSoundOn(true);
+        m_engine->setSoundOn(true);
     open("/audio/x");
     clickInPage(); // the engine plays sound only once a person has been at the page
     QTRY_COMPARE_WITH_TIMEOUT(m_pane->title(), QStringLiteral("playing"), 15000);
@@ -378,7 +382,7 @@ void TestBrowserPane::otherSchemesAreHandedOverUnchanged_data()
 void TestBrowserPane::otherSchemesAreHandedOverUnchanged()
 {
     QFETCH(QString, address);
-    m_pane->openAddress(address);
+    m_engine->openAddress(address);
     QTRY_COMPARE_WITH_TIMEOUT(m_loaded->count(), 1, 15000);
     QCOMPARE(m_pane->url(), QUrl(address));
 }

@@ -1,6 +1,5 @@
 #include "main/Unit1.h"
 
-#include "addresslist/UnsavedListNote.h"
 #include "browsing/CycleStatus.h"
 #include "browsing/PageEngine.h"
 #include "history/HistoryLog.h"
@@ -21,24 +20,13 @@
 
 #include <limits>
 
-namespace {
-
-// For a save with nobody to tell: said on the standard error output, and
-// again in the status line at the next start, where somebody will see it.
-void reportUnsavedList() noexcept
-{
-    ErrorDisplay::logCurrentException();
-    try {
-        rememberUnsavedList(ErrorDisplay::currentExceptionMessage());
-    } catch (...) {
-    }
-}
-
-} // namespace
-
 TForm1::TForm1(EngineChoice engine, QWidget *parent)
     : QWidget(parent), ui(std::make_unique<Ui::TForm1>()), m_cycle(*this, CodePage::ofLocale()),
-      m_listFile(QCoreApplication::applicationFilePath(), CodePage::ofLocale())
+      m_listSaving(
+          QCoreApplication::applicationFilePath(), CodePage::ofLocale(),
+          [this] { return ui->Memo1->text(); },
+          [this] { return ui->Memo1->document()->isModified(); },
+          [this](const QString &question) { return askToReplaceListFile(question); })
 {
     ui->setupUi(this);
     // A line box would cut a longer paste at 32,767 characters without a word;
@@ -78,17 +66,10 @@ TForm1::TForm1(EngineChoice engine, QWidget *parent)
     connect(&m_statusCountdown, &QTimer::timeout, this, &TForm1::showCycleStatus);
     ui->Edit1->setFocus(Qt::OtherFocusReason);
     ErrorDisplay::guard([this] { FormCreate(); });
-    m_unsavedAtLastEnd = takeUnsavedListNote();
     showCycleStatus();
-    // The list is saved a few seconds after the last edit as well as at close:
-    // where a session can end without a word to the program (Wayland has no
-    // session manager), the edits are on disk all the same. Only a person's
-    // edit counts: loading a list is no reason to write it back.
-    m_saveAfterEdit.setSingleShot(true);
-    m_saveAfterEdit.setInterval(saveAfterEditDelay);
-    connect(ui->Memo1, &WrappedTextEdit::editedByPerson, &m_saveAfterEdit,
-            qOverload<>(&QTimer::start));
-    connect(&m_saveAfterEdit, &QTimer::timeout, this, &TForm1::saveQuietly);
+    connect(ui->Memo1, &WrappedTextEdit::editedByPerson, &m_listSaving,
+            &ListSavePolicy::personEdited);
+    connect(&m_listSaving, &ListSavePolicy::noteChanged, this, &TForm1::showCycleStatus);
 }
 
 TForm1::~TForm1()
@@ -159,7 +140,7 @@ void TForm1::showHistoryWindow()
 
 void TForm1::FormCreate()
 {
-    if (const auto text = m_listFile.load()) {
+    if (const auto text = m_listSaving.load()) {
         ui->Memo1->setText(*text);
         ui->Memo1->document()->setModified(false);
     }
@@ -167,93 +148,13 @@ void TForm1::FormCreate()
 
 bool TForm1::FormClose()
 {
-    const bool edited = ui->Memo1->document()->isModified();
-    const bool saved =
-        m_listFile.save(ui->Memo1->text(), edited,
-                        [this](AddressListFile::Doubt doubt) { return mayReplaceListFile(doubt); });
-    if (saved)
-        listSaved();
-    return saved || !edited;
+    using Asking = ListSavePolicy::Asking;
+    return m_listSaving.save(m_mayAsk ? Asking::Person : Asking::Nobody);
 }
 
-void TForm1::listSaved()
+bool TForm1::askToReplaceListFile(const QString &question)
 {
-    if (m_unsavedAtLastEnd.isEmpty() && m_saveFailure.isEmpty())
-        return;
-    m_unsavedAtLastEnd.clear();
-    m_saveFailure.clear();
-    showCycleStatus();
-}
-
-void TForm1::quietSaveFailed() noexcept
-{
-    // Said at once, and on stderr once for each new reason; the next edit
-    // and the close try again.
-    try {
-        const QString why = ErrorDisplay::currentExceptionMessage();
-        if (why != m_saveFailure)
-            ErrorDisplay::logCurrentException();
-        m_saveFailure = why;
-        showCycleStatus();
-    } catch (...) {
-    }
-}
-
-void TForm1::saveQuietly()
-{
-    // With the same rules as at close, but without a question: a file that
-    // may hold a list the user would miss waits for the close to ask (said
-    // once on the standard error output). A failure is told in the status
-    // line, and the close reports it again if it still fails then.
-    ErrorDisplay::guard(
-        [this] {
-            const bool saved =
-                m_listFile.save(ui->Memo1->text(), ui->Memo1->document()->isModified(),
-                                [this](AddressListFile::Doubt doubt) {
-                                    if (!m_keptListFileReported)
-                                        reportKeptListFile(doubt);
-                                    m_keptListFileReported = true;
-                                    return false;
-                                });
-            if (saved)
-                listSaved();
-        },
-        [this]() noexcept { quietSaveFailed(); });
-}
-
-QString TForm1::listFileDoubtText(AddressListFile::Doubt doubt) const
-{
-    const QString path = QDir::toNativeSeparators(m_listFile.path());
-    switch (doubt) {
-    case AddressListFile::Doubt::Unread:
-        return tr("启动时未能读取列表文件 %1。").arg(path);
-    case AddressListFile::Doubt::CutShort:
-        return tr("列表文件 %1 中有空字符（NUL），列表里只有它前面的内容，后面的部分没有读入。")
-            .arg(path);
-    case AddressListFile::Doubt::Changed:
-        break;
-    }
-    return tr("列表文件 %1 在本程序读取或保存之后被改动过"
-              "（也许是另一个运行中的本程序保存的）。")
-        .arg(path);
-}
-
-void TForm1::reportKeptListFile(AddressListFile::Doubt doubt) const
-{
-    // Nobody to ask: the file stays, and the list's edits are not in it.
-    qWarning().noquote() << QCoreApplication::applicationName() + u':'
-                         << listFileDoubtText(doubt) + tr("现在的列表没有保存。");
-}
-
-bool TForm1::mayReplaceListFile(AddressListFile::Doubt doubt)
-{
-    if (!m_mayAsk) {
-        reportKeptListFile(doubt);
-        rememberUnsavedList(listFileDoubtText(doubt));
-        return false;
-    }
-    QMessageBox box(QMessageBox::Question, QCoreApplication::applicationName(),
-                    listFileDoubtText(doubt) + tr("\n要用现在的列表替换它吗？"),
+    QMessageBox box(QMessageBox::Question, QCoreApplication::applicationName(), question,
                     QMessageBox::Yes | QMessageBox::No, this);
     box.button(QMessageBox::Yes)->setText(tr("是(&Y)"));
     box.button(QMessageBox::No)->setText(tr("否(&N)"));
@@ -273,7 +174,8 @@ bool TForm1::saveWithoutAsking()
 {
     m_mayAsk = false;
     bool kept = false; // the list's edits, where there are any, in the file
-    const bool ran = ErrorDisplay::guard([this, &kept] { kept = FormClose(); }, reportUnsavedList);
+    const bool ran = ErrorDisplay::guard([this, &kept] { kept = FormClose(); },
+                                         ListSavePolicy::reportFailedSave);
     m_mayAsk = true;
     return ran && kept;
 }
@@ -293,13 +195,14 @@ void TForm1::closeEvent(QCloseEvent *event)
     // write), the next close loses nothing by ending, and stderr says why.
     const bool edited = ui->Memo1->document()->isModified();
     if (!edited && m_uneditedListUnwritable) {
-        ErrorDisplay::guard([this] { FormClose(); }, ErrorDisplay::logCurrentException);
+        ErrorDisplay::guard([this] { FormClose(); }, logCurrentException);
         event->accept();
     } else if (m_mayAsk) {
         event->setAccepted(ErrorDisplay::guard([this] { FormClose(); }));
         m_uneditedListUnwritable = !edited && !event->isAccepted();
     } else {
-        event->setAccepted(ErrorDisplay::guard([this] { FormClose(); }, reportUnsavedList));
+        event->setAccepted(
+            ErrorDisplay::guard([this] { FormClose(); }, ListSavePolicy::reportFailedSave));
     }
 }
 
@@ -348,16 +251,16 @@ void TForm1::showCycleStatus()
     else if (!countingDown)
         m_statusCountdown.stop();
     QString text = cycleStatusText(m_cycle, Timer1->remainingTime(), m_lastLoad);
-    if (!m_unsavedAtLastEnd.isEmpty())
-        text = tr("上次退出时列表没有保存（%1）").arg(m_unsavedAtLastEnd) +
-               QStringLiteral("　|　") + text;
-    if (!m_saveFailure.isEmpty())
-        text = tr("列表没有保存（%1）").arg(m_saveFailure) + QStringLiteral("　|　") + text;
+    if (const QString &why = m_listSaving.unsavedAtLastEnd(); !why.isEmpty())
+        text = tr("上次退出时列表没有保存（%1）").arg(why) + QStringLiteral("　|　") + text;
+    if (const QString &why = m_listSaving.saveFailure(); !why.isEmpty())
+        text = tr("列表没有保存（%1）").arg(why) + QStringLiteral("　|　") + text;
     if (ui->statusLine->text() != text)
         ui->statusLine->setText(text);
     // Red while the list is not saved, as a lost login shows.
-    const QString look =
-        m_saveFailure.isEmpty() ? QString() : QStringLiteral("QLabel { color: #c00000; }");
+    const QString look = m_listSaving.saveFailure().isEmpty()
+                             ? QString()
+                             : QStringLiteral("QLabel { color: #c00000; }");
     if (ui->statusLine->styleSheet() != look)
         ui->statusLine->setStyleSheet(look);
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "addresslist/AddressListFile.h"
+#include "addresslist/ListSavePolicy.h"
 #include "browsing/LoadOutcome.h"
 #include "browsing/LoginWatch.h"
 #include "browsing/RefreshCycle.h"
@@ -34,7 +34,7 @@ class TForm1 : public QWidget, private RefreshCycle::Host
     Q_OBJECT
 public:
     // How long after the last edit of the list it is saved, besides at close.
-    static constexpr std::chrono::seconds saveAfterEditDelay{3};
+    static constexpr std::chrono::seconds saveAfterEditDelay = ListSavePolicy::saveAfterEditDelay;
 
     // Throws Failure where the engine cannot be had.
     explicit TForm1(EngineChoice engine = EngineChoice::Embedded, QWidget *parent = nullptr);
@@ -83,14 +83,9 @@ private:
     void FormCreate();
     // Whether the list's edits, where there are any, are in the file now.
     bool FormClose();
-    bool mayReplaceListFile(AddressListFile::Doubt doubt);
-    QString listFileDoubtText(AddressListFile::Doubt doubt) const;
-    void reportKeptListFile(AddressListFile::Doubt doubt) const;
+    bool askToReplaceListFile(const QString &question);
     void showCycleStatus();
     void showStatusMenu(QWidget *where, const QPoint &at);
-    void saveQuietly();
-    void quietSaveFailed() noexcept;
-    void listSaved();
     QWidget *makeEngine(EngineChoice choice);
 
     int listLineCount() const override;
@@ -104,15 +99,9 @@ private:
     PageEngine *m_engine = nullptr;
     LoginAndHistory *m_loginAndHistory;
     RefreshCycle m_cycle;
-    AddressListFile m_listFile;
+    ListSavePolicy m_listSaving;
     QTimer m_statusCountdown; // once a second while the cycle waits
-    QTimer m_saveAfterEdit;
     std::optional<LoadOutcome> m_lastLoad;
     bool m_mayAsk = true;
-    bool m_keptListFileReported = false;
     bool m_uneditedListUnwritable = false; // a close has shown why
-    // Why the list was not saved when the program last ended unattended;
-    // shown until a save goes through.
-    QString m_unsavedAtLastEnd;
-    QString m_saveFailure; // why the last save after an edit failed; empty once one went through
 };

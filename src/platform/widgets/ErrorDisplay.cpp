@@ -1,7 +1,6 @@
 #include "platform/widgets/ErrorDisplay.h"
 
 #include "platform/ErrorText.h"
-#include "platform/Failure.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -31,28 +30,9 @@ void show(const QString &message)
     box.exec();
 }
 
-QString currentExceptionMessage() noexcept
-{
-    try {
-        throw;
-    } catch (const Failure &failure) {
-        return failure.message();
-    } catch (const std::exception &error) {
-        return QString::fromLocal8Bit(error.what());
-    } catch (...) {
-        return QString();
-    }
-}
-
 void showCurrentException() noexcept
 {
     show(currentExceptionMessage());
-}
-
-void logCurrentException() noexcept
-{
-    qWarning().noquote() << QCoreApplication::applicationName() + u':'
-                         << errorBoxText(currentExceptionMessage());
 }
 
 } // namespace ErrorDisplay

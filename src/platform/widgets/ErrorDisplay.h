@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/ErrorText.h"
+
 #include <QString>
 
 #include <exception>
@@ -19,14 +21,6 @@ void setOwner(QWidget *window);
 void show(const QString &message);
 
 void showCurrentException() noexcept;
-
-// Where no box may come up (the session is ending): the message goes to the
-// standard error output instead.
-void logCurrentException() noexcept;
-
-// The message of the exception being handled, as the box would show it
-// before the full-stop rule.
-QString currentExceptionMessage() noexcept;
 
 // Runs `handler`; reports what it throws, in the box unless told otherwise.
 // Returns whether it ran through.

@@ -259,7 +259,9 @@ CommandLine readCommandLine(const QStringList &arguments)
     for (const Option &option : options()) {
         if (!parser.isSet(option.name) && option.defaultValue.isEmpty())
             continue;
-        if (std::optional<CommandLine> wrong = option.read(parser.value(option.name), given))
+        // A switch has no value: Qt 6.8 warns on the console where one is asked of it.
+        const QString value = option.valueName.isEmpty() ? QString() : parser.value(option.name);
+        if (std::optional<CommandLine> wrong = option.read(value, given))
             return *wrong;
     }
     result.options = given;

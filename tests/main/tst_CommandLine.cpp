@@ -15,6 +15,7 @@ class TestCommandLine : public QObject
     Q_OBJECT
 private slots:
     void initTestCase();
+    void init();
     void options_data();
     void options();
     void sound_data();
@@ -35,6 +36,12 @@ private slots:
 void TestCommandLine::initTestCase()
 {
     prepareApplicationIdentity();
+}
+
+void TestCommandLine::init()
+{
+    // Whatever Qt says while the line is read lands on the user's console.
+    QTest::failOnWarning(QRegularExpression(QStringLiteral(".")));
 }
 
 void TestCommandLine::options_data()

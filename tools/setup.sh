@@ -1,12 +1,24 @@
 #!/usr/bin/env bash
-# Installs what building, running and testing need on Debian 12 or 13 (only
-# what is missing), then configures and builds a CMake preset (default:
-# "default", into build/; "sanitize" builds into build-sanitize/, "package"
-# the program alone into build-package/, with the tools that make and check
-# the Debian package).
+# Installs what building and running the program need on Debian 12 or 13
+# (only what is missing), then configures and builds a CMake preset.
+#
+#   tools/setup.sh [--tests] [PRESET]
+#
+# --tests adds what the tests need besides (Weston, openbox, Chromium, D-Bus,
+# the fonts and tools they check with); ./test.sh gives it. PRESET is
+# "default" (into build/, the program with its tests and benchmarks),
+# "sanitize" (into build-sanitize/, for the tests: it implies --tests) or
+# "package" (the program alone into build-package/, with the tools that make
+# and check the Debian package).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+tests=false
+if [ "${1:-}" = --tests ]; then
+    tests=true
+    shift
+fi
 preset=${1:-default}
+[ "$preset" = sanitize ] && tests=true
 
 sudo=""
 [ "$(id -u)" -eq 0 ] || sudo="sudo"
@@ -19,6 +31,7 @@ fi
 svg_plugins=libqt6svg6
 apt-cache show qt6-svg-plugins >/dev/null 2>&1 && svg_plugins=qt6-svg-plugins
 
+# Building and running the program.
 packages=(
     build-essential cmake
     qt6-base-dev qt6-base-dev-tools qt6-webengine-dev qt6-webengine-dev-tools
@@ -26,19 +39,23 @@ packages=(
     libxcb1-dev          # the active window, asked of the X server
     qt6-translations-l10n # Qt's own texts in the user's language
     qt6-wayland          # the window on a desktop with Wayland alone
-    xvfb xauth           # a virtual display where there is no real one
-    weston               # the tests' Wayland compositor
-    openbox              # the window manager of the Chromium focus test
+    xvfb xauth           # a virtual display where there is no real one (./run.sh)
     fonts-wqy-microhei   # the Chinese captions
-    fonts-dejavu-core fonts-urw-base35 # fonts the line-wrap tests measure
-    locales              # the tests make a GBK locale
-    desktop-file-utils appstream # the tests validate the menu entry and metainfo
-    openssl              # the tests make a certificate nobody vouches for
-    libnss3-tools        # and a certificate store such as a person's
-    chromium             # the --engine chromium tests run it headless
-    dbus-daemon dbus-bin # the login watch's test has a session bus of its own
-    e2fsprogs            # chattr: a list file that even root cannot write
 )
+if $tests; then
+    packages+=(
+        weston               # the tests' Wayland compositor
+        openbox              # the window manager of the Chromium focus test
+        fonts-dejavu-core fonts-urw-base35 # fonts the line-wrap tests measure
+        locales              # the tests make a GBK locale
+        desktop-file-utils appstream # the tests validate the menu entry and metainfo
+        openssl              # the tests make a certificate nobody vouches for
+        libnss3-tools        # and a certificate store such as a person's
+        chromium             # the --engine chromium tests run it headless
+        dbus-daemon dbus-bin # the login watch's test has a session bus of its own
+        e2fsprogs            # chattr: a list file that even root cannot write
+    )
+fi
 if [ "$preset" = package ]; then
     # dpkg-shlibdeps finds the package's Depends; the package's test checks
     # it with lintian and installs it into a Debian root it makes.

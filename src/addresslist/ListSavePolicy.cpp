@@ -11,11 +11,17 @@ ListSavePolicy::ListSavePolicy(const QString &executablePath, const CodePage &co
                                std::function<QString()> text, std::function<bool()> edited,
                                std::function<bool(const QString &)> ask, QObject *parent)
     : QObject(parent), m_file(executablePath, codePage), m_text(std::move(text)),
-      m_edited(std::move(edited)), m_ask(std::move(ask)), m_unsavedAtLastEnd(takeUnsavedListNote())
+      m_edited(std::move(edited)), m_ask(std::move(ask))
 {
     m_saveAfterEdit.setSingleShot(true);
     m_saveAfterEdit.setInterval(saveAfterEditDelay);
     connect(&m_saveAfterEdit, &QTimer::timeout, this, &ListSavePolicy::saveAfterEdit);
+}
+
+void ListSavePolicy::takeNoteOfLastEnd()
+{
+    m_unsavedAtLastEnd = takeUnsavedListNote();
+    emit noteChanged();
 }
 
 bool ListSavePolicy::save(Asking asking)

@@ -37,6 +37,9 @@ public:
 
     // The list's text, or nothing when there is no file.
     std::optional<QString> load() { return m_file.load(); }
+    // Why the list was not saved when the program last ended unattended,
+    // kept for this start (see unsavedAtLastEnd()); once the window stands.
+    void takeNoteOfLastEnd();
 
     // A person edited the list.
     void personEdited() { m_saveAfterEdit.start(); }

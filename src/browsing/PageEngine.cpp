@@ -14,12 +14,6 @@ PageEngine::PageEngine(QObject *parent) : QObject(parent)
         rendererDidNotAnswer();
         onRendererAnswered(); // or ended: the engine navigates once it can
     });
-    m_checkAtLimit.setSingleShot(true);
-    // A page that rests runs no script of its own.
-    connect(&m_checkAtLimit, &QTimer::timeout, this, [this] {
-        if (!m_resting)
-            askRendererThenNavigate();
-    });
     m_lookWait.setSingleShot(true);
     m_lookWait.setInterval(lookTime);
     // A renderer that does not answer must not hold up the cycle.
@@ -63,14 +57,14 @@ Opening *PageEngine::beginOpening(Opener opener, const QString &address, ListPla
     m_opening = new Opening(opener, address, place, m_loadTimeLimit, this);
     m_told = false;
     m_toNavigate = nullptr;
-    if (m_loadTimeLimit > std::chrono::milliseconds(0))
-        m_checkAtLimit.start(m_loadTimeLimit);
-    else
-        m_checkAtLimit.stop();
     m_selfNavigations.pageOpened();
-    connect(m_opening, &Opening::overrun, this, &PageEngine::onOverrun);
+    connect(m_opening, &Opening::overrun, this, [this, opening = m_opening.get()] {
+        if (opening == m_opening)
+            onOverrun();
+    });
     connect(m_opening, &Opening::loadEnded, this,
             [this, opening = m_opening.get()] { lookAt(opening); });
+    openingBegan(*m_opening);
     return m_opening;
 }
 
@@ -111,6 +105,14 @@ void PageEngine::askRendererThenNavigate()
         m_answerWait.start();
     else
         onRendererAnswered();
+}
+
+void PageEngine::dropRendererQuestion()
+{
+    if (!m_answerWait.isActive())
+        return;
+    m_answerWait.stop();
+    onRendererAnswered();
 }
 
 void PageEngine::onRendererAnswered()

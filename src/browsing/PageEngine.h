@@ -29,7 +29,7 @@
 // is navigated (navigate()). The engine tells when the opening's document has
 // loaded (Opening::finish()); a load over its limit is stopped (stopLoading()).
 // A renderer that stops answering (a script that loops for ever) is ended at
-// the time limit, or when the next opening begins.
+// the time limit of a load, or when the next opening begins.
 //
 // A page that finished loading is looked at before its end is told: whether
 // it shows the login text and a password field (see pageLookScript()).
@@ -125,6 +125,14 @@ protected:
     // opening of its own that replaces any under way.
     Opening *beginPersonOpening(const QString &address);
 
+    // For the engine: asks the renderer whether it answers, as an opening
+    // does, and ends it where it does not.
+    void checkRenderer() { askRendererThenNavigate(); }
+    // For the engine: the renderer was ended, or its page or browser went,
+    // while it was asked: the question is dropped, and an opening that
+    // waited for the answer goes on.
+    void dropRendererQuestion();
+
     // For the engine: a click or a key of a person in the page.
     void personActedInPage() { m_sincePersonInput.start(); }
     // For the engine: the page shown at `from` moves its top frame on to
@@ -134,6 +142,9 @@ protected:
     enum class MoveOn { ByPerson, ByPage, Dropped };
     MoveOn pageMovesOn(const QUrl &from, const QUrl &to);
 
+    // An opening has begun, by the program or by a person, before any of
+    // the steps below.
+    virtual void openingBegan(Opening &) {}
     // Stops the page's loading, as a browser's Stop button does: the page
     // being left, before an opening, and a load over its limit. `stopped`,
     // where given, runs once the engine has stopped, unless the engine's own
@@ -188,7 +199,6 @@ private:
     LoadOutcome m_lastOutcome;
 
     // The renderer's answer
-    QTimer m_checkAtLimit; // since the opening began, loaded or not
     QTimer m_answerWait;
     quint64 m_questions = 0;
     QPointer<Opening> m_toNavigate; // once the renderer has answered

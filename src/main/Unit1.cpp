@@ -66,6 +66,7 @@ TForm1::TForm1(EngineChoice engine, QWidget *parent)
     connect(&m_statusCountdown, &QTimer::timeout, this, &TForm1::showCycleStatus);
     ui->Edit1->setFocus(Qt::OtherFocusReason);
     ErrorDisplay::guard([this] { FormCreate(); });
+    m_listSaving.takeNoteOfLastEnd();
     showCycleStatus();
     connect(ui->Memo1, &WrappedTextEdit::editedByPerson, &m_listSaving,
             &ListSavePolicy::personEdited);

@@ -31,6 +31,18 @@ QByteArray response(int status, const QByteArray &reason, const QByteArray &body
            extraHeaders + "\r\n" + body;
 }
 
+// A header's value in a head already in lower case; empty where it has none.
+QByteArray headerValue(const QByteArray &lowerCaseHead, const QByteArray &name)
+{
+    const QByteArray start = "\r\n" + name + ':';
+    const qsizetype at = lowerCaseHead.indexOf(start);
+    if (at < 0)
+        return {};
+    const qsizetype from = at + start.size();
+    const qsizetype end = lowerCaseHead.indexOf("\r\n", from);
+    return lowerCaseHead.mid(from, end < 0 ? -1 : end - from).trimmed();
+}
+
 QByteArray page(const QByteArray &title, const QByteArray &body = {})
 {
     return "<!DOCTYPE html><html><head><title>" + title + "</title></head><body><p>" + title +
@@ -268,6 +280,27 @@ struct Route
 const Route routes[] = {
     {"page", "/page/<name>: a small page",
      [](const Asked &a) -> Answer { return ok(page(a.arg(0), a.chainScript)); }},
+    {"colour", "/colour/<rrggbb>: a page all of that colour",
+     [](const Asked &a) -> Answer {
+         return ok(page(a.arg(0), "<style>html, body { background: #" + a.arg(0) +
+                                      "; height: 100%; margin: 0 }</style>"));
+     }},
+    {"typing",
+     "/typing/<name>: a text field that has the focus; Enter moves on to "
+     "/page/typed-<what the field holds, percent-encoded>",
+     [](const Asked &a) -> Answer {
+         return ok(page(a.arg(0), "<input id=\"field\" autofocus "
+                                  "onkeydown=\"if (event.key == 'Enter') location = "
+                                  "'/page/typed-' + encodeURIComponent(this.value)\">"));
+     }},
+    {"whoami",
+     "/whoami/<name>: moves on to /page/ua-<navigator.userAgent>-webdriver-<navigator.webdriver>, "
+     "percent-encoded",
+     [](const Asked &a) -> Answer {
+         return ok(page(a.arg(0), "<script>location = '/page/ua-' + "
+                                  "encodeURIComponent(navigator.userAgent) + '-webdriver-' + "
+                                  "navigator.webdriver;</script>"));
+     }},
     {"slow", "/slow/<ms>/<name>: the same page after <ms> milliseconds",
      [](const Asked &a) -> Answer {
          return Reply{response(200, "OK", page(a.arg(1))), a.arg(0).toInt()};
@@ -694,7 +727,8 @@ void LocalHttpServer::answer(QTcpSocket *socket, const QByteArray &request,
     if (m_keepLog)
         m_requests.append({QString::fromUtf8(path), m_clock.elapsed(),
                            lowerCaseHead.contains("\r\nauthorization:"),
-                           !static_cast<QSslSocket *>(socket)->peerCertificate().isNull()});
+                           !static_cast<QSslSocket *>(socket)->peerCertificate().isNull(),
+                           headerValue(lowerCaseHead, "user-agent")});
     emit requested(QString::fromUtf8(path));
 
     for (const QPointer<QTcpSocket> &held : m_heldUntilAsked.values(path)) {

@@ -40,6 +40,7 @@ public:
         qint64 atMs;                  // since the server started
         bool withCredentials = false; // an Authorization header
         bool withClientCertificate = false;
+        QByteArray userAgent; // the User-Agent header, in lower case
     };
 
     // Without a log (long benchmarks), only the requested() signal tells of requests.

@@ -2,7 +2,6 @@
 
 #include "browsing/AddressToOpen.h"
 #include "browsing/chromium/DevToolsConnection.h"
-#include "platform/ActiveWindow.h"
 #include "platform/Failure.h"
 #include "platform/ProcessTree.h"
 
@@ -35,11 +34,6 @@ ChromiumEngine::ChromiumEngine(const ChromiumProcess::Settings &settings,
     m_firstPageWait.setInterval(firstPageTime);
     connect(&m_firstPageWait, &QTimer::timeout, this, &ChromiumEngine::makeTarget);
     watchTheRenderer();
-    m_personWatch.setInterval(250);
-    connect(&m_personWatch, &QTimer::timeout, this, [this] {
-        if (browserWindowActive())
-            personPresent();
-    });
     QMetaObject::invokeMethod(
         this,
         [this] {
@@ -145,27 +139,9 @@ void ChromiumEngine::navigate(Opening &opening)
         makeTarget(); // the window was closed
 }
 
-void ChromiumEngine::showWindow()
+void ChromiumEngine::personInput(const QString &method, const QJsonObject &params)
 {
-    if (!m_browser->running())
-        startBrowser(); // its window comes once it has started
-    // A person asked for the window: it keeps the focus.
-    m_focusReturn.cancel();
-    personPresent();
-    if (!m_page)
-        return;
-    const QJsonObject target{{QStringLiteral("targetId"), m_page->targetId()}};
-    m_connection->send(QStringLiteral("Target.activateTarget"), target);
-    m_connection->send(QStringLiteral("Browser.getWindowForTarget"), target, {},
-                       [this](const QJsonObject &result, const QString &error) {
-                           if (!error.isEmpty() || !m_connection)
-                               return;
-                           m_connection->send(
-                               QStringLiteral("Browser.setWindowBounds"),
-                               {{QStringLiteral("windowId"), result.value("windowId")},
-                                {QStringLiteral("bounds"),
-                                 QJsonObject{{QStringLiteral("windowState"), "normal"}}}});
-                       });
+    send(method, params);
 }
 
 void ChromiumEngine::startBrowser()
@@ -178,7 +154,6 @@ void ChromiumEngine::startBrowser()
         onGone(QStringLiteral("Chromium did not start"));
         return;
     }
-    watchForItsWindow();
     connect(m_connection, &DevToolsConnection::event, this,
             [this](const QString &method, const QJsonObject &params) {
                 onBrowserEvent(method, params);
@@ -191,12 +166,6 @@ void ChromiumEngine::startBrowser()
     m_firstPageWait.start();
     m_connection->send(QStringLiteral("Target.setDiscoverTargets"),
                        {{QStringLiteral("discover"), true}});
-}
-
-void ChromiumEngine::watchForItsWindow()
-{
-    if (!m_settings.headless)
-        m_focusReturn.expectWindowOf(m_browser->processId());
 }
 
 void ChromiumEngine::setUpBrowser()
@@ -237,8 +206,6 @@ void ChromiumEngine::makeTarget()
 {
     m_firstPageWait.stop();
     m_findingTarget = true;
-    watchForItsWindow();
-    // In a window of its own, as the app window it stands for.
     m_connection->send(
         QStringLiteral("Target.createTarget"),
         {{QStringLiteral("url"), "about:blank"}, {QStringLiteral("newWindow"), true}}, {},
@@ -260,6 +227,7 @@ void ChromiumEngine::useTarget(const QString &targetId)
     connect(m_page, &ChromiumSession::scriptsInForce, &m_setUpWait, &QTimer::stop);
     connect(m_page, &ChromiumSession::ready, this, [this] {
         m_ready = true;
+        m_screencast.setPage(m_page);
         navigateWhenReady();
     });
     // What the main frame reports goes to the watch of the opening's navigation.
@@ -313,7 +281,8 @@ void ChromiumEngine::dropPage()
     if (m_page)
         m_page->close();
     m_page = nullptr;
-    m_personWatch.stop(); // nothing rests
+    m_screencast.setPage(nullptr);
+    m_screencast.setResting(false); // nothing rests
     m_renewWait.stop();
     m_renewing = m_rendererGone = false;
 }
@@ -338,6 +307,7 @@ void ChromiumEngine::renewRenderer()
     // script loops for ever; the page's next navigation starts a fresh one,
     // in the same app window.
     m_setUpWait.stop();
+    dropRendererQuestion();
     if (!m_page || m_renewing)
         return;
     m_renewing = true;
@@ -351,6 +321,7 @@ void ChromiumEngine::replaceTarget()
     // renderer, so the page goes with it. The new page comes first: closing
     // the last window would end the browser.
     m_setUpWait.stop();
+    dropRendererQuestion();
     if (!m_connection || !m_connection->isOpen() || !m_page)
         return;
     m_ready = false;
@@ -420,25 +391,19 @@ void ChromiumEngine::lookAtPage(const QString &script, std::function<void(const 
 
 bool ChromiumEngine::restPage()
 {
-    // Only where a person coming to the browser's window is seen: as its
-    // window becomes the active one, on X11. A headless browser's window is
-    // nobody's. One that is active may have someone reading in it.
     if (!m_ready)
         return false;
-    if (!m_settings.headless && (!ActiveWindow::known() || browserWindowActive()))
-        return false;
     // The page's scripts stop at their next statement, and with them what
-    // they draw; what the window shows stays. Frames of other sites, which
-    // have renderers of their own, and the page's CSS animations and videos
-    // run on. Freezing the page instead would take it for hidden, and blank
-    // its window.
+    // they draw; what the view shows stays, and no frame comes. Frames of
+    // other sites, which have renderers of their own, and the page's CSS
+    // animations and videos run on. Freezing the page instead would take
+    // it for hidden, and blank it.
     send(QStringLiteral("Debugger.enable"), {}, [this](const QJsonObject &, const QString &error) {
         // Asked at once, the pause could come to a debugger not yet on.
         if (error.isEmpty() && resting())
             send(QStringLiteral("Debugger.pause"));
     });
-    if (!m_settings.headless)
-        m_personWatch.start();
+    m_screencast.setResting(true);
     return true;
 }
 
@@ -466,15 +431,9 @@ bool ChromiumEngine::clearSiteStorage(const QString &site)
     return true;
 }
 
-bool ChromiumEngine::browserWindowActive() const
-{
-    const qint64 browser = m_browser->processId();
-    return browser > 0 && ActiveWindow::processOf(ActiveWindow::current()) == browser;
-}
-
 void ChromiumEngine::wakePage()
 {
-    m_personWatch.stop();
+    m_screencast.setResting(false);
     // Sent ahead of the opening's own commands: a paused renderer would
     // hold up the navigation.
     send(QStringLiteral("Debugger.resume"));
@@ -490,6 +449,7 @@ void ChromiumEngine::onGone(const QString &why)
     m_firstPageWait.stop();
     m_setUpWait.stop();
     endLoad(why);
+    dropRendererQuestion();
 }
 
 void ChromiumEngine::dropLoadWatch()

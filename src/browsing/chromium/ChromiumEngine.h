@@ -4,7 +4,7 @@
 #include "browsing/chromium/ChromiumLoadWatch.h"
 #include "browsing/chromium/ChromiumProcess.h"
 #include "browsing/chromium/ChromiumSession.h"
-#include "browsing/chromium/FocusReturn.h"
+#include "browsing/chromium/Screencast.h"
 #include "browsing/chromium/SessionCookies.h"
 
 #include <QJsonObject>
@@ -17,8 +17,10 @@
 
 class DevToolsConnection;
 
-// Pages shown in Debian's Chromium, in a window of its own, driven over its
-// DevTools protocol; Chromium is the engine the distribution keeps patched.
+// Pages shown in Debian's Chromium, headless and driven over its DevTools
+// protocol, what it draws shown in the program's window (Screencast) and a
+// person's input there handed on (personInput()); Chromium is the engine the
+// distribution keeps patched.
 // It holds to what the embedded pane holds to: each opening ends once, at the
 // latest at the time limit, when the page is stopped; page dialogs are
 // answered without a person and each opening asks the server for the page
@@ -28,8 +30,8 @@ class DevToolsConnection;
 // off unless switched on; a key a person presses in a page is told, so that
 // the cycle holds while someone types. A renderer that does not answer is
 // ended; after it, or a crash, the page's next navigation starts a fresh one,
-// in the same app window. A window the user closed, or a browser that ended,
-// is started again by the next opening. The browser is closed, its profile
+// for the same page. A browser that ended is started again by the next
+// opening. The browser is closed, its profile
 // kept, when this goes. Permissions are refused, print() does nothing, a
 // login "for this session" outlives the browser, and a page moves on by
 // itself only as often as SelfNavigationLimit allows, as in the pane.
@@ -53,8 +55,11 @@ public:
     // From the browser's next start on.
     void setSoundOn(bool on) override { m_settings.soundOn = on; }
 
-    // Brings the browser's window to the front, starting the browser if needed.
-    void showWindow();
+    // What the page shows, for the view in the window.
+    Screencast &screencast() { return m_screencast; }
+    // A person's input in the view, as the Input domain takes it: a command
+    // of that domain and its parameters.
+    void personInput(const QString &method, const QJsonObject &params);
 
 protected:
     // A DevTools command to the page; for a test, a person's input too.
@@ -76,8 +81,6 @@ private:
     void holdProfile();
     void watchTheRenderer();
     void startBrowser();
-    // Gives the focus back if the browser's new window takes it.
-    void watchForItsWindow();
     void setUpBrowser();
     void onBrowserEvent(const QString &method, const QJsonObject &params);
     void makeTarget();
@@ -89,7 +92,6 @@ private:
     void navigateWhenReady();
     bool mayLoad(const QUrl &address);
     void onRendererCrashed();
-    bool browserWindowActive() const;
     void onGone(const QString &why);
     void dropLoadWatch();
     void endLoad(const QString &failure = {});
@@ -120,6 +122,5 @@ private:
     bool m_renewing = false;     // its renderer was asked to crash
     bool m_rendererGone = false; // crashed: the next navigation starts another
     SessionCookies m_sessionCookies;
-    FocusReturn m_focusReturn;
-    QTimer m_personWatch; // while the page rests
+    Screencast m_screencast;
 };

@@ -8,6 +8,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QRegularExpression>
 #include <QStandardPaths>
 
 #include <fcntl.h>
@@ -58,9 +59,17 @@ QStringList ChromiumProcess::arguments(const Settings &settings)
         QStringLiteral("--disable-features=BackForwardCache,SpareRendererForSitePerProcess,"
                        "Translate,MediaRouter,OptimizationHints"),
         QStringLiteral("--disable-sync"),
+        // Its pages are drawn in the program's window (Screencast): a window
+        // of its own would cover it, take the focus and show bubbles.
+        QStringLiteral("--headless=new"),
+        // navigator.webdriver says false, as for a person's browser.
+        QStringLiteral("--disable-blink-features=AutomationControlled"),
     };
-    if (settings.headless)
-        arguments << QStringLiteral("--headless=new");
+    if (!settings.userAgent.isEmpty())
+        arguments << QStringLiteral("--user-agent=") + settings.userAgent;
+    if (!settings.languages.isEmpty())
+        arguments << QStringLiteral("--lang=") + settings.languages.section(u',', 0, 0)
+                  << QStringLiteral("--accept-lang=") + settings.languages;
     if (!settings.soundOn)
         arguments << QStringLiteral("--mute-audio");
     // As for the embedded engine: without a GPU, drawing in software in the
@@ -71,6 +80,28 @@ QStringList ChromiumProcess::arguments(const Settings &settings)
     if (sandboxSwitchedOff())
         arguments << QStringLiteral("--no-sandbox");
     return arguments;
+}
+
+QString ChromiumProcess::ordinaryUserAgent()
+{
+    // Headless, the browser says "HeadlessChrome" where its window says
+    // "Chrome"; sites see only the major version ("Chromium 156.0.7632.116
+    // built on Debian" gives Chrome/156.0.0.0).
+    static const QString userAgent = [] {
+        QProcess version;
+        version.start(executable(), {QStringLiteral("--version")});
+        if (!version.waitForFinished(5000))
+            return QString();
+        const QRegularExpressionMatch major =
+            QRegularExpression(QStringLiteral("\\b(\\d+)\\.\\d+\\.\\d+\\.\\d+\\b"))
+                .match(QString::fromLocal8Bit(version.readAllStandardOutput()));
+        if (!major.hasMatch())
+            return QString();
+        return QStringLiteral("Mozilla/5.0 (X11; Linux x86_64) AppleWebKit/537.36 (KHTML, like "
+                              "Gecko) Chrome/%1.0.0.0 Safari/537.36")
+            .arg(major.captured(1));
+    }();
+    return userAgent;
 }
 
 ChromiumProcess::ChromiumProcess(QObject *parent) : QObject(parent)

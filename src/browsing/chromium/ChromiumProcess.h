@@ -19,8 +19,11 @@ public:
     struct Settings
     {
         QString profileFolder;
-        bool headless = false;
         bool soundOn = false;
+        // What it tells sites it is; empty for its own words.
+        QString userAgent;
+        // The languages its pages prefer, first first.
+        QString languages;
     };
 
     // Throws Failure naming the package when no `chromium` is on PATH.
@@ -28,11 +31,15 @@ public:
     // Throws Failure where the browser could not start: not installed, or
     // to run as root with its sandbox on.
     static void checkCanStart();
-    // What the browser is started with: an app window of its own on its own
-    // profile, no first-run pages, its sandbox on unless the environment asks
-    // for it off (sandboxSwitchedOff(), as for the embedded engine),
-    // no GPU process where the machine has no GPU.
+    // What the browser is started with: headless, with no window of its
+    // own, on its own profile, no first-run pages, its sandbox on unless the
+    // environment asks for it off (sandboxSwitchedOff(), as for the embedded
+    // engine), no GPU process where the machine has no GPU, and nothing that
+    // tells a site it is headless or driven.
     static QStringList arguments(const Settings &settings);
+    // What Debian's Chromium tells sites it is when it has a window, for the
+    // version installed; empty where that cannot be told.
+    static QString ordinaryUserAgent();
 
     explicit ChromiumProcess(QObject *parent = nullptr);
     // Ends the browser as stop() does.

@@ -152,6 +152,7 @@ void ChromiumSession::onEvent(const QString &method, const QJsonObject &params,
         {QStringLiteral("Fetch.authRequired"), &ChromiumSession::onAuthRequired},
         {QStringLiteral("Runtime.bindingCalled"), &ChromiumSession::onBindingCalled},
         {QStringLiteral("Inspector.targetCrashed"), &ChromiumSession::onCrashed},
+        {QStringLiteral("Page.screencastFrame"), &ChromiumSession::screencastFrame},
     };
     if (m_closed || m_sessionId.isEmpty() || sessionId != m_sessionId)
         return;

@@ -74,6 +74,8 @@ signals:
     void personTyped();
     void personClicked();
     void crashed();
+    // Page.screencastFrame's parameters: a frame of what the page shows.
+    void screencastFrame(const QJsonObject &params);
 
 private:
     void setUpScripts();

@@ -48,8 +48,10 @@ PaneEngine::PaneEngine(BrowserPane *pane) : PageEngine(pane), m_pane(pane)
     connect(page, &QWebEnginePage::loadStarted, this, [this] {
         // A newer load within the opening: the limit counts from now. A load
         // the page starts after its opening has ended is left to run on its own.
-        if (loading())
+        if (loading()) {
             opening()->restartClock();
+            checkAtTheLimit();
+        }
     });
     // A load's end is taken from this report rather than from loadFinished,
     // which comes before it and without the reason of a failure.
@@ -65,6 +67,8 @@ PaneEngine::PaneEngine(BrowserPane *pane) : PageEngine(pane), m_pane(pane)
             &PaneEngine::onAuthenticationRequired);
     connect(page, &QWebEnginePage::urlChanged, this, &PaneEngine::onUrlChanged);
     connect(pane, &BrowserPane::personActed, this, &PaneEngine::personActedInPage);
+    m_checkAtLimit.setSingleShot(true);
+    connect(&m_checkAtLimit, &QTimer::timeout, this, &PaneEngine::checkRenderer);
     connect(pane, &BrowserPane::personTyped, this, &PageEngine::personTyped);
 }
 
@@ -77,6 +81,20 @@ PaneLoadWatch *PaneEngine::load() const
 {
     // Until the opening's navigation, the watch of the one before is no part of it.
     return m_load && m_load->parent() == opening() ? m_load.get() : nullptr;
+}
+
+void PaneEngine::openingBegan(Opening &)
+{
+    // As the opening begins: its renderer may yet be asked whether it answers.
+    m_left = m_pane->page()->requestedUrl();
+    m_shownBefore = m_pane->url();
+    checkAtTheLimit();
+}
+
+void PaneEngine::checkAtTheLimit()
+{
+    if (loadTimeLimit() > std::chrono::milliseconds(0))
+        m_checkAtLimit.start(loadTimeLimit());
 }
 
 void PaneEngine::setSoundOn(bool on)
@@ -142,12 +160,11 @@ void PaneEngine::navigate(Opening &opening)
     // The engine takes another fragment of the page shown for a move within
     // that page: nothing is fetched and no load is reported. Such an address
     // is fetched again once the engine has moved to it.
-    const QUrl shown = m_pane->url();
     const bool sameDocument =
-        address.hasFragment() && address != shown &&
-        address.adjusted(QUrl::RemoveFragment) == shown.adjusted(QUrl::RemoveFragment);
+        address.hasFragment() && address != m_shownBefore &&
+        address.adjusted(QUrl::RemoveFragment) == m_shownBefore.adjusted(QUrl::RemoveFragment);
     m_reloadWhenShown = sameDocument ? address : QUrl();
-    m_load = new PaneLoadWatch(m_pane->page()->requestedUrl(), &opening);
+    m_load = new PaneLoadWatch(m_left, &opening);
     request(address);
 }
 
@@ -219,7 +236,7 @@ void PaneEngine::onNavigationRequested(QWebEngineNavigationRequest &request)
         break;
     }
     Opening *opened = beginPersonOpening(request.url().toString());
-    m_load = new PaneLoadWatch(m_pane->page()->requestedUrl(), opened);
+    m_load = new PaneLoadWatch(m_left, opened);
     m_load->personNavigated();
 }
 

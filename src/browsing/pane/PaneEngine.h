@@ -38,6 +38,7 @@ public:
     void setSoundOn(bool on) override;
 
 protected:
+    void openingBegan(Opening &opening) override;
     void stopLoading(std::function<void()> stopped) override;
     QList<qint64> pageRenderers() override;
     void endRenderer(qint64 process) override;
@@ -57,12 +58,18 @@ private:
     void onNavigationRequested(QWebEngineNavigationRequest &request);
     void onAuthenticationRequired(const QUrl &address, QAuthenticator *authenticator);
     void onUrlChanged(const QUrl &shown);
+    void checkAtTheLimit();
     bool loading() const;
     PaneLoadWatch *load() const;
 
     BrowserPane *m_pane;
     QPointer<PaneLoadWatch> m_load; // of the opening's navigation
+    QUrl m_left;                    // the page shown before, as it was requested
+    QUrl m_shownBefore;             // and as it was shown
     QUrl m_reloadWhenShown;
+    // Also a renderer that loops once its page has loaded is ended at the
+    // time limit, counted as the load's.
+    QTimer m_checkAtLimit;
     qint64 m_askedRenderer = 0; // whether it answers
     QUrl m_askedShown;          // for the report
     QMetaObject::Connection m_storageAnswer;

@@ -107,7 +107,6 @@ void TestChromiumEngine::init()
     ChromiumProcess::Settings settings;
     settings.profileFolder =
         QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + "/chromium";
-    settings.headless = true;
     m_engine = std::make_unique<EngineWithKeyboard>(settings);
     m_loaded = std::make_unique<QSignalSpy>(m_engine.get(), &PageEngine::loadEnded);
     m_server.clear();

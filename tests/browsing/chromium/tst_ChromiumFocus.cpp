@@ -11,17 +11,9 @@
 
 #include <csignal>
 
-// What a person's click in the browser's window would do to it.
-class EngineInAWindow : public ChromiumEngine
-{
-public:
-    using ChromiumEngine::ChromiumEngine;
-    void bringToFront() { send(QStringLiteral("Page.bringToFront")); }
-};
-
-// Chromium's window on an X display with a window manager, while another
-// program is in front: it takes the keyboard focus only when a person asks
-// for the window.
+// Chromium on an X display with a window manager, while another program is
+// in front: it draws its pages in the program's window, has no window of its
+// own, and never takes the keyboard focus, even when a page asks for it.
 class TestChromiumFocus : public QObject
 {
     Q_OBJECT
@@ -33,8 +25,6 @@ private slots:
     void focusStaysWithTheProgramInFront();
     void browserThatStartsLeavesTheFocus_data();
     void browserThatStartsLeavesTheFocus();
-    void showingTheWindowTakesTheFocus();
-    void choosingTheBrowsersWindowWakesItsPage();
 
 private:
     // Opens `path`, waits for the end of its load, the `events`th so far, and
@@ -48,7 +38,7 @@ private:
     QProcess m_windowManager;
     LocalHttpServer m_server;
     std::unique_ptr<QLineEdit> m_inFront; // the other program, where a person types
-    std::unique_ptr<EngineInAWindow> m_engine;
+    std::unique_ptr<ChromiumEngine> m_engine;
     std::unique_ptr<QSignalSpy> m_loaded;
 };
 
@@ -88,7 +78,7 @@ void TestChromiumFocus::makeEngine()
     ChromiumProcess::Settings settings;
     settings.profileFolder =
         QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + "/chromium";
-    m_engine = std::make_unique<EngineInAWindow>(settings);
+    m_engine = std::make_unique<ChromiumEngine>(settings);
     m_loaded = std::make_unique<QSignalSpy>(m_engine.get(), &PageEngine::loadEnded);
 }
 
@@ -155,28 +145,6 @@ void TestChromiumFocus::browserThatStartsLeavesTheFocus()
         open("/page/after", 1);
     }
     QVERIFY2(inFront(), "the browser took the focus");
-}
-
-void TestChromiumFocus::showingTheWindowTakesTheFocus()
-{
-    // What a person asks for, and what shows that the test sees the focus go.
-    m_engine->showWindow();
-    QTRY_VERIFY_WITH_TIMEOUT(!inFront(), 10000);
-}
-
-void TestChromiumFocus::choosingTheBrowsersWindowWakesItsPage()
-{
-    m_engine->setRestAfter(std::chrono::milliseconds(300));
-    open("/ticking/x", 2);
-    QTRY_VERIFY_WITH_TIMEOUT(m_engine->resting(), 5000);
-    QTest::qWait(300); // for the pause, and what was under way as it came
-    const qsizetype atRest = m_server.requestedPaths().count("/tick/x");
-    QTest::qWait(1000);
-    QCOMPARE(m_server.requestedPaths().count("/tick/x"), atRest);
-    m_engine->bringToFront();
-    QTRY_VERIFY_WITH_TIMEOUT(!inFront(), 10000);
-    QTRY_VERIFY_WITH_TIMEOUT(!m_engine->resting(), 5000);
-    QTRY_VERIFY_WITH_TIMEOUT(m_server.requestedPaths().count("/tick/x") > atRest + 3, 5000);
 }
 
 int main(int argc, char *argv[])

@@ -1,0 +1,137 @@
+#include "browsing/PageEngine.h"
+#include "main/Unit1.h"
+#include "support/LocalHttpServer.h"
+
+#include <QApplication>
+#include <QInputMethodEvent>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTest>
+
+// The window on real headless Chromium: what the page shows appears where
+// the pane would be, what a person types there reaches the page, and the
+// sites see an ordinary Chromium.
+class TestChromiumView : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void pageIsDrawnInThePanesPlace();
+    void typingInTheViewReachesThePage_data();
+    void typingInTheViewReachesThePage();
+    void siteSeesAnOrdinaryChromium();
+
+private:
+    QWidget *view() const { return m_form->findChild<QWidget *>(QStringLiteral("CWB1")); }
+    // Opens `path` and waits for the end of its load.
+    void open(const QString &path);
+    // The path of the last request that starts with `start`; empty for none.
+    QString requestStartingWith(const QString &start) const;
+
+    LocalHttpServer m_server;
+    std::unique_ptr<TForm1> m_form;
+};
+
+void TestChromiumView::initTestCase()
+{
+    if (QStandardPaths::findExecutable("chromium").isEmpty())
+        QSKIP("chromium is not installed");
+}
+
+void TestChromiumView::init()
+{
+    m_form = std::make_unique<TForm1>(EngineChoice::Chromium);
+    m_form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+    m_form->engine().setRestAfter(std::chrono::milliseconds(0));
+    m_server.clear();
+}
+
+void TestChromiumView::cleanup()
+{
+    m_form.reset();
+}
+
+void TestChromiumView::open(const QString &path)
+{
+    QSignalSpy loaded(&m_form->engine(), &PageEngine::loadEnded);
+    m_form->engine().openAddress(m_server.url(path).toString());
+    QVERIFY(loaded.wait(20000));
+    QCOMPARE(m_form->engine().lastOutcome().kind, LoadOutcome::Kind::Finished);
+}
+
+QString TestChromiumView::requestStartingWith(const QString &start) const
+{
+    QString found;
+    for (const QString &path : m_server.requestedPaths())
+        if (path.startsWith(start))
+            found = path;
+    return found;
+}
+
+void TestChromiumView::pageIsDrawnInThePanesPlace()
+{
+    open("/colour/00a0ff");
+    // JPEG frames: the colour within a few steps of the page's.
+    const auto drawn = [this] {
+        const QImage shown = view()->grab().toImage();
+        const QColor middle = shown.pixelColor(shown.rect().center());
+        return qAbs(middle.red() - 0x00) < 8 && qAbs(middle.green() - 0xa0) < 8 &&
+               qAbs(middle.blue() - 0xff) < 8;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(drawn(), 10000);
+    // A page that is still sends no more; the view keeps the last frame.
+    QTest::qWait(500);
+    QVERIFY(drawn());
+}
+
+void TestChromiumView::typingInTheViewReachesThePage_data()
+{
+    // typed: by keys; committed: by the input method, as a Chinese one does.
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("committed");
+    QTest::newRow("keys") << "quillfen"
+                          << "";
+    QTest::newRow("input method") << "" << QStringLiteral("论坛用户");
+    QTest::newRow("keys, then the input method") << "id " << QStringLiteral("论坛");
+}
+
+void TestChromiumView::typingInTheViewReachesThePage()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, committed);
+    open("/typing/login");
+    view()->setFocus();
+    QTRY_VERIFY(view()->hasFocus());
+    QTest::keyClicks(view(), typed);
+    if (!committed.isEmpty()) {
+        QInputMethodEvent composing(committed.left(1), {});
+        QApplication::sendEvent(view(), &composing);
+        QInputMethodEvent commit;
+        commit.setCommitString(committed);
+        QApplication::sendEvent(view(), &commit);
+    }
+    QTest::keyClick(view(), Qt::Key_Return);
+    QString path;
+    QTRY_VERIFY_WITH_TIMEOUT(
+        !(path = requestStartingWith(QStringLiteral("/page/typed-"))).isEmpty(), 10000);
+    QCOMPARE(QUrl::fromPercentEncoding(path.mid(12).toUtf8()), typed + committed);
+}
+
+void TestChromiumView::siteSeesAnOrdinaryChromium()
+{
+    open("/whoami/x");
+    QString path;
+    QTRY_VERIFY_WITH_TIMEOUT(!(path = requestStartingWith(QStringLiteral("/page/ua-"))).isEmpty(),
+                             10000);
+    const QString told = QUrl::fromPercentEncoding(path.toUtf8());
+    QVERIFY2(told.contains(u"Chrome/") && !told.contains(u"Headless"), qPrintable(told));
+    QVERIFY2(told.endsWith(u"-webdriver-false"), qPrintable(told));
+    for (const LocalHttpServer::Request &request : m_server.requests())
+        QVERIFY2(!request.userAgent.contains("headless"), request.userAgent.constData());
+}
+
+QTEST_MAIN(TestChromiumView)
+#include "tst_ChromiumView.moc"

@@ -102,7 +102,7 @@ void TestChromiumView::typingInTheViewReachesThePage()
 {
     QFETCH(QString, typed);
     QFETCH(QString, committed);
-    open("/typing/login");
+    open("/field/login");
     view()->setFocus();
     QTRY_VERIFY(view()->hasFocus());
     QTest::keyClicks(view(), typed);

@@ -285,8 +285,8 @@ const Route routes[] = {
          return ok(page(a.arg(0), "<style>html, body { background: #" + a.arg(0) +
                                       "; height: 100%; margin: 0 }</style>"));
      }},
-    {"typing",
-     "/typing/<name>: a text field that has the focus; Enter moves on to "
+    {"field",
+     "/field/<name>: a text field that has the focus; Enter moves on to "
      "/page/typed-<what the field holds, percent-encoded>",
      [](const Asked &a) -> Answer {
          return ok(page(a.arg(0), "<input id=\"field\" autofocus "

@@ -36,7 +36,6 @@ packages=(
     build-essential cmake
     qt6-base-dev qt6-base-dev-tools qt6-webengine-dev qt6-webengine-dev-tools
     "$svg_plugins" libgl-dev
-    libxcb1-dev          # the active window, asked of the X server
     qt6-translations-l10n # Qt's own texts in the user's language
     qt6-wayland          # the window on a desktop with Wayland alone
     xvfb xauth           # a virtual display where there is no real one (./run.sh)

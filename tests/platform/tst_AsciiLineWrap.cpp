@@ -41,7 +41,7 @@ qsizetype glyphCount(const QString &text, const QFont &font)
     return glyphs;
 }
 
-// Every face the tests name comes with tools/setup.sh (fonts-dejavu-core,
+// Every face the tests name comes with tools/setup.sh --tests (fonts-dejavu-core,
 // fonts-urw-base35, fonts-wqy-microhei); a stand-in would test something else.
 const char *const requiredFamilies[] = {"DejaVu Sans", "DejaVu Serif", "DejaVu Sans Mono",
                                         "Nimbus Sans", "C059",         "WenQuanYi Micro Hei",
@@ -97,9 +97,10 @@ void TestAsciiLineWrap::initTestCase()
     for (const char *family : requiredFamilies)
         if (!QFontDatabase::hasFamily(QString::fromLatin1(family)))
             missing << QString::fromLatin1(family);
-    QVERIFY2(missing.isEmpty(), qPrintable(QStringLiteral("fonts missing (tools/setup.sh installs "
-                                                          "them): ") +
-                                           missing.join(QStringLiteral(", "))));
+    QVERIFY2(missing.isEmpty(),
+             qPrintable(QStringLiteral("fonts missing (tools/setup.sh --tests installs "
+                                       "them): ") +
+                        missing.join(QStringLiteral(", "))));
     m_kernTableFamily = kernTableFamily();
     QVERIFY2(!m_kernTableFamily.isEmpty(), "DejaVu Sans is missing (fonts-dejavu-core)");
 }

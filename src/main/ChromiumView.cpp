@@ -3,7 +3,10 @@
 #include "browsing/chromium/ChromiumEngine.h"
 #include "browsing/chromium/InputEvents.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QPainter>
 
 ChromiumView::ChromiumView(ChromiumEngine *engine, QWidget *parent)
@@ -16,6 +19,30 @@ ChromiumView::ChromiumView(ChromiumEngine *engine, QWidget *parent)
         m_frame = frame;
         update();
     });
+    connect(engine, &ChromiumEngine::pointerShapeChanged, this, &ChromiumView::showPointerShape);
+}
+
+void ChromiumView::showPointerShape(const QString &cssCursor)
+{
+    static const QHash<QString, Qt::CursorShape> shapes{
+        {QStringLiteral("pointer"), Qt::PointingHandCursor},
+        {QStringLiteral("text"), Qt::IBeamCursor},
+        {QStringLiteral("vertical-text"), Qt::IBeamCursor},
+        {QStringLiteral("wait"), Qt::WaitCursor},
+        {QStringLiteral("progress"), Qt::BusyCursor},
+        {QStringLiteral("help"), Qt::WhatsThisCursor},
+        {QStringLiteral("crosshair"), Qt::CrossCursor},
+        {QStringLiteral("move"), Qt::SizeAllCursor},
+        {QStringLiteral("not-allowed"), Qt::ForbiddenCursor},
+        {QStringLiteral("grab"), Qt::OpenHandCursor},
+        {QStringLiteral("grabbing"), Qt::ClosedHandCursor},
+        {QStringLiteral("ew-resize"), Qt::SizeHorCursor},
+        {QStringLiteral("col-resize"), Qt::SplitHCursor},
+        {QStringLiteral("ns-resize"), Qt::SizeVerCursor},
+        {QStringLiteral("row-resize"), Qt::SplitVCursor},
+        {QStringLiteral("none"), Qt::BlankCursor},
+    };
+    setCursor(shapes.value(cssCursor, Qt::ArrowCursor));
 }
 
 void ChromiumView::paintEvent(QPaintEvent *)
@@ -111,6 +138,20 @@ void ChromiumView::sendKey(bool pressed, QKeyEvent *event)
 
 void ChromiumView::keyPressEvent(QKeyEvent *event)
 {
+    // Chromium headless has a clipboard of its own: the window's goes in
+    // as text typed, and what is copied or cut comes out of the page.
+    if (event->matches(QKeySequence::Paste)) {
+        const QString text = QGuiApplication::clipboard()->text();
+        if (!text.isEmpty())
+            m_engine->personInput(QStringLiteral("Input.insertText"),
+                                  {{QStringLiteral("text"), text}});
+        return;
+    }
+    if (event->matches(QKeySequence::Copy) || event->matches(QKeySequence::Cut))
+        m_engine->selectedText([](const QString &text) {
+            if (!text.isEmpty())
+                QGuiApplication::clipboard()->setText(text);
+        });
     sendKey(true, event);
 }
 
@@ -134,6 +175,19 @@ void ChromiumView::inputMethodEvent(QInputMethodEvent *event)
                                {QStringLiteral("selectionEnd"), int(preedit.size())}});
     }
     event->accept();
+}
+
+void ChromiumView::contextMenuEvent(QContextMenuEvent *event)
+{
+    auto *menu = new QMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    connect(menu->addAction(tr("后退")), &QAction::triggered, m_engine,
+            [engine = m_engine] { engine->goInHistory(-1); });
+    connect(menu->addAction(tr("前进")), &QAction::triggered, m_engine,
+            [engine = m_engine] { engine->goInHistory(1); });
+    connect(menu->addAction(tr("重新加载")), &QAction::triggered, m_engine,
+            &ChromiumEngine::reload);
+    menu->popup(event->globalPos());
 }
 
 bool ChromiumView::focusNextPrevChild(bool)

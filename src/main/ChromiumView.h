@@ -30,12 +30,15 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
     void keyReleaseEvent(QKeyEvent *event) override;
     void inputMethodEvent(QInputMethodEvent *event) override;
+    // The pane's menu: 后退, 前进, 重新加载.
+    void contextMenuEvent(QContextMenuEvent *event) override;
     // Tab and Backtab move within the page.
     bool focusNextPrevChild(bool next) override;
 
 private:
     void sendMouse(const QString &type, QMouseEvent *event, int clickCount);
     void sendKey(bool pressed, QKeyEvent *event);
+    void showPointerShape(const QString &cssCursor);
     void updateShown();
 
     ChromiumEngine *m_engine;

@@ -3,6 +3,7 @@
 #include "support/LocalHttpServer.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QInputMethodEvent>
 #include <QSignalSpy>
 #include <QStandardPaths>
@@ -22,6 +23,8 @@ private slots:
     void typingInTheViewReachesThePage_data();
     void typingInTheViewReachesThePage();
     void siteSeesAnOrdinaryChromium();
+    void pointerShowsALinkAndAClickFollowsIt();
+    void clipboardGoesBothWays();
 
 private:
     QWidget *view() const { return m_form->findChild<QWidget *>(QStringLiteral("CWB1")); }
@@ -131,6 +134,35 @@ void TestChromiumView::siteSeesAnOrdinaryChromium()
     QVERIFY2(told.endsWith(u"-webdriver-false"), qPrintable(told));
     for (const LocalHttpServer::Request &request : m_server.requests())
         QVERIFY2(!request.userAgent.contains("headless"), request.userAgent.constData());
+}
+
+void TestChromiumView::pointerShowsALinkAndAClickFollowsIt()
+{
+    open("/link/x");
+    const QPoint middle = view()->rect().center();
+    QTest::mouseMove(view(), middle - QPoint(5, 5));
+    QTest::mouseMove(view(), middle);
+    QTRY_COMPARE(view()->cursor().shape(), Qt::PointingHandCursor);
+    QTest::mouseClick(view(), Qt::LeftButton, {}, middle);
+    QTRY_VERIFY_WITH_TIMEOUT(m_server.requestedPaths().contains("/page/x-linked"), 10000);
+}
+
+void TestChromiumView::clipboardGoesBothWays()
+{
+    open("/field/clip");
+    view()->setFocus();
+    QGuiApplication::clipboard()->setText(QStringLiteral("论坛"));
+    QTest::keyClick(view(), Qt::Key_V, Qt::ControlModifier);
+    QTest::keyClicks(view(), "abc");
+    QTest::keyClick(view(), Qt::Key_A, Qt::ControlModifier);
+    QGuiApplication::clipboard()->clear();
+    QTest::keyClick(view(), Qt::Key_C, Qt::ControlModifier);
+    QTRY_COMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("论坛abc"));
+    QTest::keyClick(view(), Qt::Key_Return);
+    QString path;
+    QTRY_VERIFY_WITH_TIMEOUT(
+        !(path = requestStartingWith(QStringLiteral("/page/typed-"))).isEmpty(), 10000);
+    QCOMPARE(QUrl::fromPercentEncoding(path.mid(12).toUtf8()), QStringLiteral("论坛abc"));
 }
 
 QTEST_MAIN(TestChromiumView)

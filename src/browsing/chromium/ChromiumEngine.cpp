@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QJsonArray>
 
 namespace {
 
@@ -144,6 +145,38 @@ void ChromiumEngine::personInput(const QString &method, const QJsonObject &param
     send(method, params);
 }
 
+void ChromiumEngine::selectedText(std::function<void(const QString &)> selected)
+{
+    // In a world of our own, which shares the page's document and selection.
+    lookAtPage(
+        QStringLiteral("(() => { const field = document.activeElement;"
+                       "  if (field && 'selectionStart' in field && field.value !== undefined)"
+                       "    return field.value.substring(field.selectionStart, "
+                       "field.selectionEnd);"
+                       "  return String(getSelection()); })()"),
+        [selected = std::move(selected)](const QVariant &text) { selected(text.toString()); });
+}
+
+void ChromiumEngine::goInHistory(int steps)
+{
+    personActedInPage(); // the page moves on for a person, not by itself
+    send(QStringLiteral("Page.getNavigationHistory"), {},
+         [this, steps](const QJsonObject &history, const QString &error) {
+             const QJsonArray entries = history.value("entries").toArray();
+             const int to = history.value("currentIndex").toInt() + steps;
+             if (!error.isEmpty() || to < 0 || to >= entries.size())
+                 return;
+             send(QStringLiteral("Page.navigateToHistoryEntry"),
+                  {{QStringLiteral("entryId"), entries.at(to).toObject().value("id")}});
+         });
+}
+
+void ChromiumEngine::reload()
+{
+    personActedInPage();
+    send(QStringLiteral("Page.reload"));
+}
+
 void ChromiumEngine::startBrowser()
 {
     m_ready = false;
@@ -262,6 +295,8 @@ void ChromiumEngine::useTarget(const QString &targetId)
         emit personTyped();
     });
     connect(m_page, &ChromiumSession::personClicked, this, &ChromiumEngine::personActedInPage);
+    connect(m_page, &ChromiumSession::pointerShapeChanged, this,
+            &ChromiumEngine::pointerShapeChanged);
     m_page->setNavigationFilter([this](const QUrl &address) { return mayLoad(address); });
     connect(m_page, &ChromiumSession::crashed, this, &ChromiumEngine::onRendererCrashed);
     m_page->attach();

@@ -60,6 +60,16 @@ public:
     // A person's input in the view, as the Input domain takes it: a command
     // of that domain and its parameters.
     void personInput(const QString &method, const QJsonObject &params);
+    // The text a person has selected in the page (in a field too), for the
+    // clipboard; `selected` gets it, or is never called.
+    void selectedText(std::function<void(const QString &)> selected);
+    // The context menu's: a step back or forward in the page's history, a reload.
+    void goInHistory(int steps);
+    void reload();
+
+signals:
+    // The CSS cursor over what a person's pointer is on.
+    void pointerShapeChanged(const QString &cssCursor);
 
 protected:
     // A DevTools command to the page; for a test, a person's input too.

@@ -98,6 +98,16 @@ void ChromiumSession::addScripts()
                        "true);"
                        "addEventListener('pointerdown', event => {"
                        "  if (event.isTrusted) %1('pointer');"
+                       "}, true);"
+                       // The pointer's shape over what it moves on, told when it changes.
+                       "let shape = '';"
+                       "addEventListener('mousemove', event => {"
+                       "  if (!event.isTrusted || !(event.target instanceof Element)) return;"
+                       "  let now = getComputedStyle(event.target).cursor;"
+                       "  if (now == 'auto') now = event.target.closest('a[href]') ? 'pointer'"
+                       "    : event.target.closest('input, textarea, [contenteditable]') ? 'text'"
+                       "    : 'default';"
+                       "  if (now != shape) { shape = now; %1('cursor ' + now); }"
                        "}, true);")
             .arg(keyBinding);
     // The page's renderer handles these in order, but the browser answers
@@ -265,8 +275,11 @@ void ChromiumSession::onBindingCalled(const QJsonObject &params)
 {
     const QString name = stringField(params, "name");
     if (name == keyBinding) {
-        if (stringField(params, "payload") == u"pointer")
+        const QString payload = stringField(params, "payload");
+        if (payload == u"pointer")
             emit personClicked();
+        else if (payload.startsWith(u"cursor "))
+            emit pointerShapeChanged(payload.mid(7));
         else
             emit personTyped();
     } else if (name == dialogBinding) {

@@ -73,6 +73,8 @@ signals:
     void authRequired(const QJsonValue &requestId);
     void personTyped();
     void personClicked();
+    // The CSS cursor over what a person's pointer moves on now.
+    void pointerShapeChanged(const QString &cssCursor);
     void crashed();
     // Page.screencastFrame's parameters: a frame of what the page shows.
     void screencastFrame(const QJsonObject &params);

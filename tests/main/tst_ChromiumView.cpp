@@ -23,7 +23,7 @@ private slots:
     void typingInTheViewReachesThePage_data();
     void typingInTheViewReachesThePage();
     void siteSeesAnOrdinaryChromium();
-    void pointerShowsALinkAndAClickFollowsIt();
+    void pointerShowsALinkAndAClickOpensItInTheView();
     void clipboardGoesBothWays();
 
 private:
@@ -136,7 +136,7 @@ void TestChromiumView::siteSeesAnOrdinaryChromium()
         QVERIFY2(!request.userAgent.contains("headless"), request.userAgent.constData());
 }
 
-void TestChromiumView::pointerShowsALinkAndAClickFollowsIt()
+void TestChromiumView::pointerShowsALinkAndAClickOpensItInTheView()
 {
     open("/link/x");
     const QPoint middle = view()->rect().center();
@@ -144,7 +144,8 @@ void TestChromiumView::pointerShowsALinkAndAClickFollowsIt()
     QTest::mouseMove(view(), middle);
     QTRY_COMPARE(view()->cursor().shape(), Qt::PointingHandCursor);
     QTest::mouseClick(view(), Qt::LeftButton, {}, middle);
-    QTRY_VERIFY_WITH_TIMEOUT(m_server.requestedPaths().contains("/page/x-linked"), 10000);
+    // A link to a window of its own opens in the view, as in the pane.
+    QTRY_VERIFY_WITH_TIMEOUT(m_server.requestedPaths().contains("/page/x-clicked"), 10000);
 }
 
 void TestChromiumView::clipboardGoesBothWays()

@@ -293,11 +293,6 @@ const Route routes[] = {
                                   "onkeydown=\"if (event.key == 'Enter') location = "
                                   "'/page/typed-' + encodeURIComponent(this.value)\">"));
      }},
-    {"link", "/link/<name>: a page that is all one link, to /page/<name>-linked",
-     [](const Asked &a) -> Answer {
-         return ok(page(a.arg(0), "<a href=\"/page/" + a.arg(0) +
-                                      "-linked\" style=\"position: fixed; inset: 0\">link</a>"));
-     }},
     {"whoami",
      "/whoami/<name>: moves on to /page/ua-<navigator.userAgent>-webdriver-<navigator.webdriver>, "
      "percent-encoded",

@@ -221,11 +221,25 @@ void ChromiumEngine::onBrowserEvent(const QString &method, const QJsonObject &pa
 {
     if (method == u"Target.targetCreated") {
         const QJsonObject info = params.value("targetInfo").toObject();
-        if (m_firstPageWait.isActive() && stringField(info, "type") == u"page") {
+        if (stringField(info, "type") != u"page")
+            return;
+        const QString targetId = stringField(info, "targetId");
+        if (m_firstPageWait.isActive()) {
             m_firstPageWait.stop();
-            useTarget(stringField(info, "targetId"));
+            useTarget(targetId);
+        } else if (m_page && !m_findingTarget && targetId != m_page->targetId()) {
+            // Nobody but our page opens a page in a headless browser: this is
+            // a window it opened on a person's click (a link to a window of
+            // its own, window.open()), which opens in our page, as in the pane.
+            m_popups.insert(targetId);
+            takePopup(info);
         }
+    } else if (method == u"Target.targetInfoChanged") {
+        const QJsonObject info = params.value("targetInfo").toObject();
+        if (m_popups.contains(stringField(info, "targetId")))
+            takePopup(info);
     } else if (method == u"Target.targetDestroyed") {
+        m_popups.remove(stringField(params, "targetId"));
         if (!m_page || stringField(params, "targetId") != m_page->targetId())
             return;
         // The user closed the window: the next opening makes another.
@@ -233,6 +247,20 @@ void ChromiumEngine::onBrowserEvent(const QString &method, const QJsonObject &pa
         dropPage();
         endLoad(QStringLiteral("the Chromium window was closed"));
     }
+}
+
+void ChromiumEngine::takePopup(const QJsonObject &info)
+{
+    const QUrl address(stringField(info, "url"));
+    if (address.isEmpty() || address == QUrl(QStringLiteral("about:blank")))
+        return; // its address comes once it has one
+    const QString targetId = stringField(info, "targetId");
+    m_popups.remove(targetId);
+    m_connection->send(QStringLiteral("Target.closeTarget"),
+                       {{QStringLiteral("targetId"), targetId}});
+    personActedInPage(); // it moves our page on for a person, not by itself
+    send(QStringLiteral("Page.navigate"),
+         {{QStringLiteral("url"), address.toString(QUrl::FullyEncoded)}});
 }
 
 void ChromiumEngine::makeTarget()

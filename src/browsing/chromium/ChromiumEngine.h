@@ -10,6 +10,7 @@
 #include <QJsonObject>
 #include <QLockFile>
 #include <QPointer>
+#include <QSet>
 #include <QTimer>
 #include <QUrl>
 
@@ -93,6 +94,7 @@ private:
     void startBrowser();
     void setUpBrowser();
     void onBrowserEvent(const QString &method, const QJsonObject &params);
+    void takePopup(const QJsonObject &targetInfo);
     void makeTarget();
     void useTarget(const QString &targetId);
     void dropPage();
@@ -113,6 +115,7 @@ private:
     std::unique_ptr<ChromiumProcess> m_browser;
     DevToolsConnection *m_connection = nullptr;
     QPointer<ChromiumSession> m_page; // the page the openings go to
+    QSet<QString> m_popups;           // pages it opened, waiting for their address
     bool m_findingTarget = false;
     bool m_ready = false; // attached, and the page set up
 

@@ -3,7 +3,9 @@
 #include "browsing/chromium/ChromiumEngine.h"
 #include "browsing/chromium/InputEvents.h"
 
+#include <QActionGroup>
 #include <QClipboard>
+#include <QFileDialog>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMenu>
@@ -20,6 +22,40 @@ ChromiumView::ChromiumView(ChromiumEngine *engine, QWidget *parent)
         update();
     });
     connect(engine, &ChromiumEngine::pointerShapeChanged, this, &ChromiumView::showPointerShape);
+    connect(engine, &ChromiumEngine::listOpened, this, &ChromiumView::showList);
+    connect(engine, &ChromiumEngine::fileChooserOpened, this, &ChromiumView::askForFiles);
+}
+
+void ChromiumView::showList(QPointF at, const QStringList &options, const QList<bool> &disabled,
+                            int current)
+{
+    auto *menu = new QMenu(this);
+    menu->setObjectName(QStringLiteral("list"));
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->setMinimumWidth(80);
+    auto *choices = new QActionGroup(menu);
+    for (int index = 0; index < options.size(); ++index) {
+        QAction *option = choices->addAction(options.at(index));
+        option->setCheckable(true);
+        option->setChecked(index == current);
+        option->setEnabled(!disabled.value(index));
+        connect(option, &QAction::triggered, m_engine,
+                [engine = m_engine, index] { engine->chooseInList(index); });
+    }
+    menu->addActions(choices->actions());
+    menu->popup(mapToGlobal(at.toPoint()), choices->actions().value(current));
+}
+
+void ChromiumView::askForFiles(int backendNodeId, bool multiple)
+{
+    auto *dialog = new QFileDialog(this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setFileMode(multiple ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
+    connect(dialog, &QFileDialog::filesSelected, m_engine,
+            [engine = m_engine, backendNodeId](const QStringList &paths) {
+                engine->chooseFiles(backendNodeId, paths);
+            });
+    dialog->open();
 }
 
 void ChromiumView::showPointerShape(const QString &cssCursor)

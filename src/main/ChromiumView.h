@@ -39,6 +39,8 @@ private:
     void sendMouse(const QString &type, QMouseEvent *event, int clickCount);
     void sendKey(bool pressed, QKeyEvent *event);
     void showPointerShape(const QString &cssCursor);
+    void showList(QPointF at, const QStringList &options, const QList<bool> &disabled, int current);
+    void askForFiles(int backendNodeId, bool multiple);
     void updateShown();
 
     ChromiumEngine *m_engine;

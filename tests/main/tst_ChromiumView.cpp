@@ -4,9 +4,12 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QFileDialog>
 #include <QInputMethodEvent>
+#include <QMenu>
 #include <QSignalSpy>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 
 // The window on real headless Chromium: what the page shows appears where
@@ -25,6 +28,8 @@ private slots:
     void siteSeesAnOrdinaryChromium();
     void pointerShowsALinkAndAClickOpensItInTheView();
     void clipboardGoesBothWays();
+    void listShowsItsOptionsAndTakesAChoice();
+    void fileChooserIsTheWindowsOwn();
 
 private:
     QWidget *view() const { return m_form->findChild<QWidget *>(QStringLiteral("CWB1")); }
@@ -164,6 +169,42 @@ void TestChromiumView::clipboardGoesBothWays()
     QTRY_VERIFY_WITH_TIMEOUT(
         !(path = requestStartingWith(QStringLiteral("/page/typed-"))).isEmpty(), 10000);
     QCOMPARE(QUrl::fromPercentEncoding(path.mid(12).toUtf8()), QStringLiteral("论坛abc"));
+}
+
+void TestChromiumView::listShowsItsOptionsAndTakesAChoice()
+{
+    open("/choose/x");
+    QTest::mouseClick(view(), Qt::LeftButton, {}, view()->rect().center());
+    QMenu *list = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT((list = view()->findChild<QMenu *>(QStringLiteral("list"))), 10000);
+    QStringList options;
+    for (const QAction *option : list->actions())
+        options << option->text();
+    QCOMPARE(options, (QStringList{"一", "二", "三"}));
+    QVERIFY(list->actions().at(0)->isChecked());
+    list->actions().at(2)->trigger();
+    QTRY_VERIFY_WITH_TIMEOUT(m_server.requestedPaths().contains("/page/chose-2"), 10000);
+}
+
+void TestChromiumView::fileChooserIsTheWindowsOwn()
+{
+    QTemporaryDir folder;
+    const QString avatar = folder.filePath(QStringLiteral("头像.png"));
+    QFile file(avatar);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
+    open("/upload/x");
+    QTest::mouseClick(view(), Qt::LeftButton, {}, view()->rect().center());
+    QFileDialog *chooser = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT((chooser = view()->findChild<QFileDialog *>()), 10000);
+    QCOMPARE(chooser->fileMode(), QFileDialog::ExistingFile);
+    // What the dialog tells once a person has chosen.
+    emit chooser->filesSelected({avatar});
+    chooser->close();
+    QString path;
+    QTRY_VERIFY_WITH_TIMEOUT(
+        !(path = requestStartingWith(QStringLiteral("/page/chosen-"))).isEmpty(), 10000);
+    QCOMPARE(QUrl::fromPercentEncoding(path.mid(13).toUtf8()), QStringLiteral("头像.png"));
 }
 
 QTEST_MAIN(TestChromiumView)

@@ -293,6 +293,23 @@ const Route routes[] = {
                                   "onkeydown=\"if (event.key == 'Enter') location = "
                                   "'/page/typed-' + encodeURIComponent(this.value)\">"));
      }},
+    {"choose",
+     "/choose/<name>: a list of three (一, 二, 三) over the whole page; a choice moves on to "
+     "/page/chose-<its index>",
+     [](const Asked &a) -> Answer {
+         return ok(page(a.arg(0), "<select style=\"position: fixed; inset: 0\" "
+                                  "onchange=\"location = '/page/chose-' + this.selectedIndex\">"
+                                  "<option>一</option><option>二</option><option>三</option>"
+                                  "</select>"));
+     }},
+    {"upload",
+     "/upload/<name>: a file field over the whole page; a file chosen moves on to "
+     "/page/chosen-<its name, percent-encoded>",
+     [](const Asked &a) -> Answer {
+         return ok(page(a.arg(0), "<input type=\"file\" style=\"position: fixed; inset: 0; "
+                                  "width: 100%; height: 100%\" onchange=\"location = "
+                                  "'/page/chosen-' + encodeURIComponent(this.files[0].name)\">"));
+     }},
     {"whoami",
      "/whoami/<name>: moves on to /page/ua-<navigator.userAgent>-webdriver-<navigator.webdriver>, "
      "percent-encoded",

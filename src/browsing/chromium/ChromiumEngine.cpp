@@ -171,6 +171,32 @@ void ChromiumEngine::goInHistory(int steps)
          });
 }
 
+void ChromiumEngine::chooseInList(int index)
+{
+    // As a person's choice would: the value, then the events the page listens for.
+    lookAtPage(QStringLiteral("(() => { const list = document.querySelector('[%1]');"
+                              "  if (!list) return;"
+                              "  list.selectedIndex = %2;"
+                              "  list.dispatchEvent(new Event('input', {bubbles: true}));"
+                              "  list.dispatchEvent(new Event('change', {bubbles: true})); })()")
+                   .arg(ChromiumSession::listMark)
+                   .arg(index),
+               [](const QVariant &) {});
+}
+
+void ChromiumEngine::chooseFiles(int backendNodeId, const QStringList &paths)
+{
+    send(QStringLiteral("DOM.setFileInputFiles"),
+         {{QStringLiteral("files"), QJsonArray::fromStringList(paths)},
+          {QStringLiteral("backendNodeId"), backendNodeId}},
+         [](const QJsonObject &, const QString &error) {
+             if (!error.isEmpty())
+                 qWarning().noquote()
+                     << QCoreApplication::applicationName() + u':'
+                     << QStringLiteral("the files chosen did not reach the page: %1").arg(error);
+         });
+}
+
 void ChromiumEngine::reload()
 {
     personActedInPage();
@@ -325,6 +351,20 @@ void ChromiumEngine::useTarget(const QString &targetId)
     connect(m_page, &ChromiumSession::personClicked, this, &ChromiumEngine::personActedInPage);
     connect(m_page, &ChromiumSession::pointerShapeChanged, this,
             &ChromiumEngine::pointerShapeChanged);
+    connect(m_page, &ChromiumSession::listOpened, this, [this](const QJsonObject &list) {
+        QStringList options;
+        QList<bool> disabled;
+        for (const QJsonValue &option : list.value("options").toArray()) {
+            options << option.toObject().value("text").toString();
+            disabled << option.toObject().value("disabled").toBool();
+        }
+        emit listOpened({list.value("x").toDouble(), list.value("y").toDouble()}, options, disabled,
+                        list.value("current").toInt());
+    });
+    connect(m_page, &ChromiumSession::fileChooserOpened, this, [this](const QJsonObject &asked) {
+        emit fileChooserOpened(asked.value("backendNodeId").toInt(),
+                               asked.value("mode").toString() == u"selectMultiple");
+    });
     m_page->setNavigationFilter([this](const QUrl &address) { return mayLoad(address); });
     connect(m_page, &ChromiumSession::crashed, this, &ChromiumEngine::onRendererCrashed);
     m_page->attach();

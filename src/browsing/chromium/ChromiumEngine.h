@@ -67,10 +67,20 @@ public:
     // The context menu's: a step back or forward in the page's history, a reload.
     void goInHistory(int steps);
     void reload();
+    // A person's choice in the list last opened (listOpened()), by index.
+    void chooseInList(int index);
+    // A person's files for the chooser the page opened (fileChooserOpened()).
+    void chooseFiles(int backendNodeId, const QStringList &paths);
 
 signals:
     // The CSS cursor over what a person's pointer is on.
     void pointerShapeChanged(const QString &cssCursor);
+    // A person pressed on a list; the view shows its options at `at`, in the
+    // page's pixels, `current` chosen.
+    void listOpened(QPointF at, const QStringList &options, const QList<bool> &disabled,
+                    int current);
+    // The page asks a person for a file, or several.
+    void fileChooserOpened(int backendNodeId, bool multiple);
 
 protected:
     // A DevTools command to the page; for a test, a person's input too.

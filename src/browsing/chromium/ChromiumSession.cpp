@@ -5,6 +5,7 @@
 
 #include <QHash>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QPointer>
 #include <QUrl>
 
@@ -76,6 +77,8 @@ void ChromiumSession::setUpScripts()
     send(QStringLiteral("Page.enable"));
     send(QStringLiteral("Page.setLifecycleEventsEnabled"), {{QStringLiteral("enabled"), true}});
     send(QStringLiteral("Inspector.enable"));
+    // A file chooser (an avatar to upload) is the window's own dialog.
+    send(QStringLiteral("Page.setInterceptFileChooserDialog"), {{QStringLiteral("enabled"), true}});
     // A person's keys are heard by a listener in a script world of our own.
     // The page's scripts can neither call it nor reach it with key events of
     // their own, which are not trusted, so a page cannot hold the cycle by
@@ -126,6 +129,26 @@ void ChromiumSession::addScripts()
     // still answers the questions that come without these (see onDialog()).
     send(QStringLiteral("Page.addScriptToEvaluateOnNewDocument"),
          {{QStringLiteral("source"), noDialogsScript()}});
+    // Headless, Chromium draws a list's popup into no frame that is sent:
+    // a person's press on a list is told instead, and the window shows it.
+    const QString listWatch =
+        QStringLiteral("addEventListener('mousedown', event => {"
+                       "  const list = event.isTrusted && event.button == 0 &&"
+                       "    event.target instanceof Element && event.target.closest('select');"
+                       "  if (!list || list.multiple || list.size > 1 || list.disabled) return;"
+                       "  event.preventDefault();"
+                       "  list.focus();"
+                       "  for (const marked of document.querySelectorAll('[%2]'))"
+                       "    marked.removeAttribute('%2');"
+                       "  list.setAttribute('%2', '');"
+                       "  const box = list.getBoundingClientRect();"
+                       "  %1('select ' + JSON.stringify({x: box.left, y: box.bottom,"
+                       "    current: list.selectedIndex, options: Array.from(list.options,"
+                       "      option => ({text: option.text, disabled: option.disabled}))}));"
+                       "}, true);")
+            .arg(keyBinding, listMark);
+    send(QStringLiteral("Page.addScriptToEvaluateOnNewDocument"),
+         {{QStringLiteral("source"), listWatch}, {QStringLiteral("worldName"), ownWorld}});
     send(QStringLiteral("Page.addScriptToEvaluateOnNewDocument"),
          {{QStringLiteral("source"), keyWatch}, {QStringLiteral("worldName"), ownWorld}},
          [this](const QJsonObject &, const QString &) {
@@ -163,6 +186,7 @@ void ChromiumSession::onEvent(const QString &method, const QJsonObject &params,
         {QStringLiteral("Runtime.bindingCalled"), &ChromiumSession::onBindingCalled},
         {QStringLiteral("Inspector.targetCrashed"), &ChromiumSession::onCrashed},
         {QStringLiteral("Page.screencastFrame"), &ChromiumSession::screencastFrame},
+        {QStringLiteral("Page.fileChooserOpened"), &ChromiumSession::fileChooserOpened},
     };
     if (m_closed || m_sessionId.isEmpty() || sessionId != m_sessionId)
         return;
@@ -280,6 +304,8 @@ void ChromiumSession::onBindingCalled(const QJsonObject &params)
             emit personClicked();
         else if (payload.startsWith(u"cursor "))
             emit pointerShapeChanged(payload.mid(7));
+        else if (payload.startsWith(u"select "))
+            emit listOpened(QJsonDocument::fromJson(payload.mid(7).toUtf8()).object());
         else
             emit personTyped();
     } else if (name == dialogBinding) {

@@ -29,6 +29,8 @@ public:
     // showing a dialog. The page can call it too, to no more effect than a
     // dialog of its own would have.
     static constexpr QLatin1StringView dialogBinding{"forumkeeperDialogDropped"};
+    // The attribute that marks the list a person pressed on, for the choice.
+    static constexpr QLatin1StringView listMark{"data-forumkeeper-list"};
 
     ChromiumSession(DevToolsConnection *connection, const QString &targetId,
                     QObject *parent = nullptr);
@@ -75,6 +77,11 @@ signals:
     void personClicked();
     // The CSS cursor over what a person's pointer moves on now.
     void pointerShapeChanged(const QString &cssCursor);
+    // A person pressed on a list (<select>): where (x, y), its options
+    // ({text, disabled}) and the one chosen now (current).
+    void listOpened(const QJsonObject &list);
+    // Page.fileChooserOpened's parameters: the page asks for files.
+    void fileChooserOpened(const QJsonObject &params);
     void crashed();
     // Page.screencastFrame's parameters: a frame of what the page shows.
     void screencastFrame(const QJsonObject &params);

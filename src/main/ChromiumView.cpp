@@ -10,6 +10,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPainter>
+#include <QPointer>
 
 ChromiumView::ChromiumView(ChromiumEngine *engine, QWidget *parent)
     : QWidget(parent), m_engine(engine)
@@ -226,7 +227,33 @@ void ChromiumView::contextMenuEvent(QContextMenuEvent *event)
     menu->popup(event->globalPos());
 }
 
-bool ChromiumView::focusNextPrevChild(bool)
+bool ChromiumView::focusNextPrevChild(bool next)
 {
-    return false;
+    // Asked of the page first: the key goes to it, or the focus leaves it.
+    m_engine->pageFocusAtItsEnd(next, [view = QPointer(this), next](bool atEnd) {
+        if (!view)
+            return;
+        if (atEnd)
+            view->QWidget::focusNextPrevChild(next);
+        else
+            view->sendTab(next);
+    });
+    return true;
+}
+
+void ChromiumView::sendTab(bool forward)
+{
+    const Qt::KeyboardModifiers modifiers = forward ? Qt::NoModifier : Qt::ShiftModifier;
+    for (const bool pressed : {true, false})
+        m_engine->personInput(QStringLiteral("Input.dispatchKeyEvent"),
+                              InputEvents::key(pressed, Qt::Key_Tab, {}, modifiers, false, false));
+}
+
+void ChromiumView::focusInEvent(QFocusEvent *event)
+{
+    QWidget::focusInEvent(event);
+    // Tabbed into from the window's boxes: to the page's first element, or
+    // its last going back, as a browser goes into its page.
+    if (event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason)
+        m_engine->focusPageEdge(event->reason() == Qt::TabFocusReason);
 }

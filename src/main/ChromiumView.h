@@ -32,12 +32,15 @@ protected:
     void inputMethodEvent(QInputMethodEvent *event) override;
     // The pane's menu: 后退, 前进, 重新加载.
     void contextMenuEvent(QContextMenuEvent *event) override;
-    // Tab and Backtab move within the page.
+    // Tab and Backtab move within the page, and out of it past its last
+    // (or first) element, as in the pane.
     bool focusNextPrevChild(bool next) override;
+    void focusInEvent(QFocusEvent *event) override;
 
 private:
     void sendMouse(const QString &type, QMouseEvent *event, int clickCount);
     void sendKey(bool pressed, QKeyEvent *event);
+    void sendTab(bool forward);
     void showPointerShape(const QString &cssCursor);
     void showList(QPointF at, const QStringList &options, const QList<bool> &disabled, int current);
     void askForFiles(int backendNodeId, bool multiple);

@@ -28,6 +28,7 @@ private slots:
     void siteSeesAnOrdinaryChromium();
     void pointerShowsALinkAndAClickOpensItInTheView();
     void clipboardGoesBothWays();
+    void tabGoesIntoThePageAndOutOfIt();
     void listShowsItsOptionsAndTakesAChoice();
     void fileChooserIsTheWindowsOwn();
 
@@ -169,6 +170,31 @@ void TestChromiumView::clipboardGoesBothWays()
     QTRY_VERIFY_WITH_TIMEOUT(
         !(path = requestStartingWith(QStringLiteral("/page/typed-"))).isEmpty(), 10000);
     QCOMPARE(QUrl::fromPercentEncoding(path.mid(12).toUtf8()), QStringLiteral("论坛abc"));
+}
+
+void TestChromiumView::tabGoesIntoThePageAndOutOfIt()
+{
+    open("/field/tab");
+    QWidget *before = m_form->findChild<QWidget *>(QStringLiteral("Edit3"));
+    before->setFocus(Qt::OtherFocusReason);
+    QTRY_VERIFY(before->hasFocus());
+    QTest::keyClick(before, Qt::Key_Tab);
+    QTRY_VERIFY(view()->hasFocus());
+    QTest::keyClicks(view(), "ok");
+    // Past the page's only field, the focus leaves the page for the window's next box.
+    QTest::keyClick(view(), Qt::Key_Tab);
+    QTRY_VERIFY_WITH_TIMEOUT(!view()->hasFocus(), 5000);
+    QWidget *after = QApplication::focusWidget();
+    QVERIFY(after && after != before);
+    // And comes back going back, to the field, which has kept its text.
+    QTest::keyClick(after, Qt::Key_Backtab, Qt::ShiftModifier);
+    QTRY_VERIFY(view()->hasFocus());
+    QTest::keyClicks(view(), "!");
+    QTest::keyClick(view(), Qt::Key_Return);
+    QString path;
+    QTRY_VERIFY_WITH_TIMEOUT(
+        !(path = requestStartingWith(QStringLiteral("/page/typed-"))).isEmpty(), 10000);
+    QCOMPARE(QUrl::fromPercentEncoding(path.mid(12).toUtf8()), QStringLiteral("ok!"));
 }
 
 void TestChromiumView::listShowsItsOptionsAndTakesAChoice()

@@ -11,6 +11,17 @@
 
 namespace {
 
+// The page's elements a person reaches with Tab, in the page's order, as
+// an expression (tab indices above 0 first are left aside: forums use none).
+QString tabReachable()
+{
+    return QStringLiteral(
+        "Array.from(document.querySelectorAll('a[href], area[href], button, "
+        "input:not([type=hidden]), select, textarea, iframe, [contenteditable], [tabindex]'))"
+        ".filter(element => element.tabIndex >= 0 && !element.disabled && "
+        "element.getClientRects().length > 0)");
+}
+
 std::unique_ptr<ChromiumProcess> debiansChromium()
 {
     ChromiumProcess::checkCanStart(); // told at once, not at the first page
@@ -169,6 +180,23 @@ void ChromiumEngine::goInHistory(int steps)
              send(QStringLiteral("Page.navigateToHistoryEntry"),
                   {{QStringLiteral("entryId"), entries.at(to).toObject().value("id")}});
          });
+}
+
+void ChromiumEngine::pageFocusAtItsEnd(bool forward, std::function<void(bool)> atEnd)
+{
+    lookAtPage(QStringLiteral("(() => { const reachable = %1;"
+                              "  const at = reachable.indexOf(document.activeElement);"
+                              "  return at < 0 ? reachable.length == 0 : at == %2; })()")
+                   .arg(tabReachable(),
+                        forward ? QStringLiteral("reachable.length - 1") : QStringLiteral("0")),
+               [atEnd = std::move(atEnd)](const QVariant &answer) { atEnd(answer.toBool()); });
+}
+
+void ChromiumEngine::focusPageEdge(bool first)
+{
+    lookAtPage(QStringLiteral("(() => { const edge = %1.at(%2); if (edge) edge.focus(); })()")
+                   .arg(tabReachable(), first ? QStringLiteral("0") : QStringLiteral("-1")),
+               [](const QVariant &) {});
 }
 
 void ChromiumEngine::chooseInList(int index)

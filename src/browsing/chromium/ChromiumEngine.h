@@ -67,6 +67,11 @@ public:
     // The context menu's: a step back or forward in the page's history, a reload.
     void goInHistory(int steps);
     void reload();
+    // Whether the page's focus is on its last element a person can Tab to
+    // (its first, going back), or on none: a Tab then leaves the page.
+    void pageFocusAtItsEnd(bool forward, std::function<void(bool)> atEnd);
+    // Puts the page's focus on its first element a person can Tab to, or its last.
+    void focusPageEdge(bool first);
     // A person's choice in the list last opened (listOpened()), by index.
     void chooseInList(int index);
     // A person's files for the chooser the page opened (fileChooserOpened()).

@@ -24,6 +24,10 @@ ChromiumView::ChromiumView(ChromiumEngine *engine, QWidget *parent)
     });
     connect(engine, &ChromiumEngine::pointerShapeChanged, this, &ChromiumView::showPointerShape);
     connect(engine, &ChromiumEngine::listOpened, this, &ChromiumView::showList);
+    connect(engine, &ChromiumEngine::caretMoved, this, [this](const QRect &box) {
+        m_caret = box;
+        QGuiApplication::inputMethod()->update(Qt::ImCursorRectangle);
+    });
     connect(engine, &ChromiumEngine::fileChooserOpened, this, &ChromiumView::askForFiles);
 }
 
@@ -225,6 +229,16 @@ void ChromiumView::contextMenuEvent(QContextMenuEvent *event)
     connect(menu->addAction(tr("重新加载")), &QAction::triggered, m_engine,
             &ChromiumEngine::reload);
     menu->popup(event->globalPos());
+}
+
+QVariant ChromiumView::inputMethodQuery(Qt::InputMethodQuery query) const
+{
+    // The input method puts its candidates below this.
+    if (query == Qt::ImCursorRectangle)
+        return m_caret.isValid() ? m_caret : QRect(0, 0, 1, height() / 20);
+    if (query == Qt::ImEnabled)
+        return true;
+    return QWidget::inputMethodQuery(query);
 }
 
 bool ChromiumView::focusNextPrevChild(bool next)

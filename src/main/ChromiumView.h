@@ -30,6 +30,7 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
     void keyReleaseEvent(QKeyEvent *event) override;
     void inputMethodEvent(QInputMethodEvent *event) override;
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
     // The pane's menu: 后退, 前进, 重新加载.
     void contextMenuEvent(QContextMenuEvent *event) override;
     // Tab and Backtab move within the page, and out of it past its last
@@ -49,4 +50,5 @@ private:
     ChromiumEngine *m_engine;
     QImage m_frame;
     int m_clickCount = 1; // of the button last pressed
+    QRect m_caret;        // in the page, as it told it last
 };

@@ -29,6 +29,7 @@ private slots:
     void pointerShowsALinkAndAClickOpensItInTheView();
     void clipboardGoesBothWays();
     void tabGoesIntoThePageAndOutOfIt();
+    void inputMethodCandidatesGoToTheField();
     void listShowsItsOptionsAndTakesAChoice();
     void fileChooserIsTheWindowsOwn();
 
@@ -195,6 +196,20 @@ void TestChromiumView::tabGoesIntoThePageAndOutOfIt()
     QTRY_VERIFY_WITH_TIMEOUT(
         !(path = requestStartingWith(QStringLiteral("/page/typed-"))).isEmpty(), 10000);
     QCOMPARE(QUrl::fromPercentEncoding(path.mid(12).toUtf8()), QStringLiteral("ok!"));
+}
+
+void TestChromiumView::inputMethodCandidatesGoToTheField()
+{
+    const QRect nowhere = view()->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+    open("/field/ime");
+    view()->setFocus();
+    QTest::mouseClick(view(), Qt::LeftButton, {}, QPoint(20, 50)); // where the field is
+    // Below the page's title, at the field's height.
+    const auto atTheField = [&] {
+        const QRect caret = view()->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+        return caret != nowhere && caret.top() > 10 && caret.height() > 10;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(atTheField(), 10000);
 }
 
 void TestChromiumView::listShowsItsOptionsAndTakesAChoice()

@@ -379,6 +379,7 @@ void ChromiumEngine::useTarget(const QString &targetId)
     connect(m_page, &ChromiumSession::personClicked, this, &ChromiumEngine::personActedInPage);
     connect(m_page, &ChromiumSession::pointerShapeChanged, this,
             &ChromiumEngine::pointerShapeChanged);
+    connect(m_page, &ChromiumSession::caretMoved, this, &ChromiumEngine::caretMoved);
     connect(m_page, &ChromiumSession::listOpened, this, [this](const QJsonObject &list) {
         QStringList options;
         QList<bool> disabled;

@@ -80,6 +80,8 @@ public:
 signals:
     // The CSS cursor over what a person's pointer is on.
     void pointerShapeChanged(const QString &cssCursor);
+    // Where the caret is, in the page's pixels: for the input method's candidates.
+    void caretMoved(const QRect &box);
     // A person pressed on a list; the view shows its options at `at`, in the
     // page's pixels, `current` chosen.
     void listOpened(QPointF at, const QStringList &options, const QList<bool> &disabled,

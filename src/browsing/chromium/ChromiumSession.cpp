@@ -97,21 +97,38 @@ void ChromiumSession::setUpScripts()
 void ChromiumSession::addScripts()
 {
     const QString keyWatch =
-        QStringLiteral("addEventListener('keydown', event => { if (event.isTrusted) %1(''); }, "
-                       "true);"
-                       "addEventListener('pointerdown', event => {"
-                       "  if (event.isTrusted) %1('pointer');"
-                       "}, true);"
-                       // The pointer's shape over what it moves on, told when it changes.
-                       "let shape = '';"
-                       "addEventListener('mousemove', event => {"
-                       "  if (!event.isTrusted || !(event.target instanceof Element)) return;"
-                       "  let now = getComputedStyle(event.target).cursor;"
-                       "  if (now == 'auto') now = event.target.closest('a[href]') ? 'pointer'"
-                       "    : event.target.closest('input, textarea, [contenteditable]') ? 'text'"
-                       "    : 'default';"
-                       "  if (now != shape) { shape = now; %1('cursor ' + now); }"
-                       "}, true);")
+        QStringLiteral(
+            "addEventListener('keydown', event => { if (event.isTrusted) %1(''); }, "
+            "true);"
+            "addEventListener('pointerdown', event => {"
+            "  if (event.isTrusted) %1('pointer');"
+            "}, true);"
+            // The pointer's shape over what it moves on, told when it changes.
+            "let shape = '';"
+            "addEventListener('mousemove', event => {"
+            "  if (!event.isTrusted || !(event.target instanceof Element)) return;"
+            "  let now = getComputedStyle(event.target).cursor;"
+            "  if (now == 'auto') now = event.target.closest('a[href]') ? 'pointer'"
+            "    : event.target.closest('input, textarea, [contenteditable]') ? 'text'"
+            "    : 'default';"
+            "  if (now != shape) { shape = now; %1('cursor ' + now); }"
+            "}, true);"
+            // Where the input method's candidates go: at the caret in
+            // editable text, at a field's start in a field.
+            "let caret = '';"
+            "const tellCaret = () => {"
+            "  const field = document.activeElement;"
+            "  let box = null;"
+            "  if (field && field.matches('input, textarea')) box = field.getBoundingClientRect();"
+            "  else if (getSelection().rangeCount) box = "
+            "getSelection().getRangeAt(0).getBoundingClientRect();"
+            "  if (!box) return;"
+            "  const now = [box.left, box.top, Math.max(box.width, 1), "
+            "box.height].map(Math.round).join(' ');"
+            "  if (now != caret) { caret = now; %1('caret ' + now); }"
+            "};"
+            "document.addEventListener('selectionchange', tellCaret, true);"
+            "addEventListener('focusin', tellCaret, true);")
             .arg(keyBinding);
     // The page's renderer handles these in order, but the browser answers
     // Fetch.enable without it: Fetch comes once the page's last is answered,
@@ -304,7 +321,12 @@ void ChromiumSession::onBindingCalled(const QJsonObject &params)
             emit personClicked();
         else if (payload.startsWith(u"cursor "))
             emit pointerShapeChanged(payload.mid(7));
-        else if (payload.startsWith(u"select "))
+        else if (payload.startsWith(u"caret ")) {
+            const QStringList box = payload.mid(6).split(u' ');
+            if (box.size() == 4)
+                emit caretMoved(
+                    QRect(box[0].toInt(), box[1].toInt(), box[2].toInt(), box[3].toInt()));
+        } else if (payload.startsWith(u"select "))
             emit listOpened(QJsonDocument::fromJson(payload.mid(7).toUtf8()).object());
         else
             emit personTyped();

@@ -4,6 +4,7 @@
 
 #include <QJsonObject>
 #include <QObject>
+#include <QRect>
 #include <QString>
 #include <QUrl>
 
@@ -77,6 +78,8 @@ signals:
     void personClicked();
     // The CSS cursor over what a person's pointer moves on now.
     void pointerShapeChanged(const QString &cssCursor);
+    // Where the caret (or the field a person types into) is, in the page's pixels.
+    void caretMoved(const QRect &box);
     // A person pressed on a list (<select>): where (x, y), its options
     // ({text, disabled}) and the one chosen now (current).
     void listOpened(const QJsonObject &list);

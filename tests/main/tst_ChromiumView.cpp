@@ -23,6 +23,7 @@ private slots:
     void init();
     void cleanup();
     void pageIsDrawnInThePanesPlace();
+    void pageIsDrawnAfterItsRendererWasRenewed();
     void typingInTheViewReachesThePage_data();
     void typingInTheViewReachesThePage();
     void siteSeesAnOrdinaryChromium();
@@ -95,6 +96,20 @@ void TestChromiumView::pageIsDrawnInThePanesPlace()
     // A page that is still sends no more; the view keeps the last frame.
     QTest::qWait(500);
     QVERIFY(drawn());
+}
+
+void TestChromiumView::pageIsDrawnAfterItsRendererWasRenewed()
+{
+    open("/colour/ff0000");
+    // Any renderer is over this: the next opening comes with a fresh one.
+    m_form->engine().setRendererMemoryLimit(1);
+    open("/colour/00ff00");
+    const auto green = [this] {
+        const QImage shown = view()->grab().toImage();
+        const QColor middle = shown.pixelColor(shown.rect().center());
+        return middle.red() < 8 && middle.green() > 247 && middle.blue() < 8;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(green(), 10000);
 }
 
 void TestChromiumView::typingInTheViewReachesThePage_data()

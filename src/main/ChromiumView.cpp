@@ -22,13 +22,15 @@ ChromiumView::ChromiumView(ChromiumEngine *engine, QWidget *parent)
         m_frame = frame;
         update();
     });
-    connect(engine, &ChromiumEngine::pointerShapeChanged, this, &ChromiumView::showPointerShape);
-    connect(engine, &ChromiumEngine::listOpened, this, &ChromiumView::showList);
-    connect(engine, &ChromiumEngine::caretMoved, this, [this](const QRect &box) {
+    connect(&engine->personInPage(), &PersonInPage::pointerShapeChanged, this,
+            &ChromiumView::showPointerShape);
+    connect(&engine->personInPage(), &PersonInPage::listOpened, this, &ChromiumView::showList);
+    connect(&engine->personInPage(), &PersonInPage::caretMoved, this, [this](const QRect &box) {
         m_caret = box;
         QGuiApplication::inputMethod()->update(Qt::ImCursorRectangle);
     });
-    connect(engine, &ChromiumEngine::fileChooserOpened, this, &ChromiumView::askForFiles);
+    connect(&engine->personInPage(), &PersonInPage::fileChooserOpened, this,
+            &ChromiumView::askForFiles);
 }
 
 void ChromiumView::showList(QPointF at, const QStringList &options, const QList<bool> &disabled,
@@ -44,8 +46,8 @@ void ChromiumView::showList(QPointF at, const QStringList &options, const QList<
         option->setCheckable(true);
         option->setChecked(index == current);
         option->setEnabled(!disabled.value(index));
-        connect(option, &QAction::triggered, m_engine,
-                [engine = m_engine, index] { engine->chooseInList(index); });
+        connect(option, &QAction::triggered, &m_engine->personInPage(),
+                [person = &m_engine->personInPage(), index] { person->chooseInList(index); });
     }
     menu->addActions(choices->actions());
     menu->popup(mapToGlobal(at.toPoint()), choices->actions().value(current));
@@ -56,9 +58,9 @@ void ChromiumView::askForFiles(int backendNodeId, bool multiple)
     auto *dialog = new QFileDialog(this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setFileMode(multiple ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
-    connect(dialog, &QFileDialog::filesSelected, m_engine,
-            [engine = m_engine, backendNodeId](const QStringList &paths) {
-                engine->chooseFiles(backendNodeId, paths);
+    connect(dialog, &QFileDialog::filesSelected, &m_engine->personInPage(),
+            [person = &m_engine->personInPage(), backendNodeId](const QStringList &paths) {
+                person->chooseFiles(backendNodeId, paths);
             });
     dialog->open();
 }
@@ -128,9 +130,10 @@ void ChromiumView::updateShown()
 
 void ChromiumView::sendMouse(const QString &type, QMouseEvent *event, int clickCount)
 {
-    m_engine->personInput(QStringLiteral("Input.dispatchMouseEvent"),
-                          InputEvents::mouse(type, event->position(), event->button(),
-                                             event->buttons(), event->modifiers(), clickCount));
+    m_engine->personInPage().input(QStringLiteral("Input.dispatchMouseEvent"),
+                                   InputEvents::mouse(type, event->position(), event->button(),
+                                                      event->buttons(), event->modifiers(),
+                                                      clickCount));
 }
 
 void ChromiumView::mousePressEvent(QMouseEvent *event)
@@ -164,17 +167,18 @@ void ChromiumView::wheelEvent(QWheelEvent *event)
     QPointF pixels = event->pixelDelta();
     if (pixels.isNull())
         pixels = QPointF(event->angleDelta()) / 120.0 * 100.0;
-    m_engine->personInput(QStringLiteral("Input.dispatchMouseEvent"),
-                          InputEvents::wheel(event->position(), -pixels, event->modifiers()));
+    m_engine->personInPage().input(
+        QStringLiteral("Input.dispatchMouseEvent"),
+        InputEvents::wheel(event->position(), -pixels, event->modifiers()));
     event->accept();
 }
 
 void ChromiumView::sendKey(bool pressed, QKeyEvent *event)
 {
-    m_engine->personInput(QStringLiteral("Input.dispatchKeyEvent"),
-                          InputEvents::key(pressed, event->key(), event->text(), event->modifiers(),
-                                           event->isAutoRepeat(),
-                                           event->modifiers() & Qt::KeypadModifier));
+    m_engine->personInPage().input(QStringLiteral("Input.dispatchKeyEvent"),
+                                   InputEvents::key(pressed, event->key(), event->text(),
+                                                    event->modifiers(), event->isAutoRepeat(),
+                                                    event->modifiers() & Qt::KeypadModifier));
 }
 
 void ChromiumView::keyPressEvent(QKeyEvent *event)
@@ -184,12 +188,12 @@ void ChromiumView::keyPressEvent(QKeyEvent *event)
     if (event->matches(QKeySequence::Paste)) {
         const QString text = QGuiApplication::clipboard()->text();
         if (!text.isEmpty())
-            m_engine->personInput(QStringLiteral("Input.insertText"),
-                                  {{QStringLiteral("text"), text}});
+            m_engine->personInPage().input(QStringLiteral("Input.insertText"),
+                                           {{QStringLiteral("text"), text}});
         return;
     }
     if (event->matches(QKeySequence::Copy) || event->matches(QKeySequence::Cut))
-        m_engine->selectedText([](const QString &text) {
+        m_engine->personInPage().selectedText([](const QString &text) {
             if (!text.isEmpty())
                 QGuiApplication::clipboard()->setText(text);
         });
@@ -206,14 +210,14 @@ void ChromiumView::inputMethodEvent(QInputMethodEvent *event)
     // The input method's text in the making shows in the page's field, as
     // the page's own composition; what it commits replaces it there.
     if (!event->commitString().isEmpty()) {
-        m_engine->personInput(QStringLiteral("Input.insertText"),
-                              {{QStringLiteral("text"), event->commitString()}});
+        m_engine->personInPage().input(QStringLiteral("Input.insertText"),
+                                       {{QStringLiteral("text"), event->commitString()}});
     } else {
         const QString preedit = event->preeditString();
-        m_engine->personInput(QStringLiteral("Input.imeSetComposition"),
-                              {{QStringLiteral("text"), preedit},
-                               {QStringLiteral("selectionStart"), int(preedit.size())},
-                               {QStringLiteral("selectionEnd"), int(preedit.size())}});
+        m_engine->personInPage().input(QStringLiteral("Input.imeSetComposition"),
+                                       {{QStringLiteral("text"), preedit},
+                                        {QStringLiteral("selectionStart"), int(preedit.size())},
+                                        {QStringLiteral("selectionEnd"), int(preedit.size())}});
     }
     event->accept();
 }
@@ -222,12 +226,12 @@ void ChromiumView::contextMenuEvent(QContextMenuEvent *event)
 {
     auto *menu = new QMenu(this);
     menu->setAttribute(Qt::WA_DeleteOnClose);
-    connect(menu->addAction(tr("后退")), &QAction::triggered, m_engine,
-            [engine = m_engine] { engine->goInHistory(-1); });
-    connect(menu->addAction(tr("前进")), &QAction::triggered, m_engine,
-            [engine = m_engine] { engine->goInHistory(1); });
-    connect(menu->addAction(tr("重新加载")), &QAction::triggered, m_engine,
-            &ChromiumEngine::reload);
+    PersonInPage *person = &m_engine->personInPage();
+    connect(menu->addAction(tr("后退")), &QAction::triggered, person,
+            [person] { person->goInHistory(-1); });
+    connect(menu->addAction(tr("前进")), &QAction::triggered, person,
+            [person] { person->goInHistory(1); });
+    connect(menu->addAction(tr("重新加载")), &QAction::triggered, person, &PersonInPage::reload);
     menu->popup(event->globalPos());
 }
 
@@ -244,7 +248,7 @@ QVariant ChromiumView::inputMethodQuery(Qt::InputMethodQuery query) const
 bool ChromiumView::focusNextPrevChild(bool next)
 {
     // Asked of the page first: the key goes to it, or the focus leaves it.
-    m_engine->pageFocusAtItsEnd(next, [view = QPointer(this), next](bool atEnd) {
+    m_engine->personInPage().pageFocusAtItsEnd(next, [view = QPointer(this), next](bool atEnd) {
         if (!view)
             return;
         if (atEnd)
@@ -259,8 +263,9 @@ void ChromiumView::sendTab(bool forward)
 {
     const Qt::KeyboardModifiers modifiers = forward ? Qt::NoModifier : Qt::ShiftModifier;
     for (const bool pressed : {true, false})
-        m_engine->personInput(QStringLiteral("Input.dispatchKeyEvent"),
-                              InputEvents::key(pressed, Qt::Key_Tab, {}, modifiers, false, false));
+        m_engine->personInPage().input(
+            QStringLiteral("Input.dispatchKeyEvent"),
+            InputEvents::key(pressed, Qt::Key_Tab, {}, modifiers, false, false));
 }
 
 void ChromiumView::focusInEvent(QFocusEvent *event)
@@ -269,5 +274,5 @@ void ChromiumView::focusInEvent(QFocusEvent *event)
     // Tabbed into from the window's boxes: to the page's first element, or
     // its last going back, as a browser goes into its page.
     if (event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason)
-        m_engine->focusPageEdge(event->reason() == Qt::TabFocusReason);
+        m_engine->personInPage().focusPageEdge(event->reason() == Qt::TabFocusReason);
 }

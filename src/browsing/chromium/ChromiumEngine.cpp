@@ -11,17 +11,6 @@
 
 namespace {
 
-// The page's elements a person reaches with Tab, in the page's order, as
-// an expression (tab indices above 0 first are left aside: forums use none).
-QString tabReachable()
-{
-    return QStringLiteral(
-        "Array.from(document.querySelectorAll('a[href], area[href], button, "
-        "input:not([type=hidden]), select, textarea, iframe, [contenteditable], [tabindex]'))"
-        ".filter(element => element.tabIndex >= 0 && !element.disabled && "
-        "element.getClientRects().length > 0)");
-}
-
 std::unique_ptr<ChromiumProcess> debiansChromium()
 {
     ChromiumProcess::checkCanStart(); // told at once, not at the first page
@@ -42,6 +31,8 @@ ChromiumEngine::ChromiumEngine(const ChromiumProcess::Settings &settings,
     holdProfile();
     connect(m_browser.get(), &ChromiumProcess::ended, this,
             [this] { onGone(QStringLiteral("Chromium ended")); });
+    connect(&m_personInPage, &PersonInPage::movesThePageOn, this,
+            &ChromiumEngine::personActedInPage);
     m_firstPageWait.setSingleShot(true);
     m_firstPageWait.setInterval(firstPageTime);
     connect(&m_firstPageWait, &QTimer::timeout, this, &ChromiumEngine::makeTarget);
@@ -149,86 +140,6 @@ void ChromiumEngine::navigate(Opening &opening)
         navigateWhenReady(); // with a fresh renderer where the last one went
     else if (!m_page && !m_findingTarget)
         makeTarget(); // the window was closed
-}
-
-void ChromiumEngine::personInput(const QString &method, const QJsonObject &params)
-{
-    send(method, params);
-}
-
-void ChromiumEngine::selectedText(std::function<void(const QString &)> selected)
-{
-    // In a world of our own, which shares the page's document and selection.
-    lookAtPage(
-        QStringLiteral("(() => { const field = document.activeElement;"
-                       "  if (field && 'selectionStart' in field && field.value !== undefined)"
-                       "    return field.value.substring(field.selectionStart, "
-                       "field.selectionEnd);"
-                       "  return String(getSelection()); })()"),
-        [selected = std::move(selected)](const QVariant &text) { selected(text.toString()); });
-}
-
-void ChromiumEngine::goInHistory(int steps)
-{
-    personActedInPage(); // the page moves on for a person, not by itself
-    send(QStringLiteral("Page.getNavigationHistory"), {},
-         [this, steps](const QJsonObject &history, const QString &error) {
-             const QJsonArray entries = history.value("entries").toArray();
-             const int to = history.value("currentIndex").toInt() + steps;
-             if (!error.isEmpty() || to < 0 || to >= entries.size())
-                 return;
-             send(QStringLiteral("Page.navigateToHistoryEntry"),
-                  {{QStringLiteral("entryId"), entries.at(to).toObject().value("id")}});
-         });
-}
-
-void ChromiumEngine::pageFocusAtItsEnd(bool forward, std::function<void(bool)> atEnd)
-{
-    lookAtPage(QStringLiteral("(() => { const reachable = %1;"
-                              "  const at = reachable.indexOf(document.activeElement);"
-                              "  return at < 0 ? reachable.length == 0 : at == %2; })()")
-                   .arg(tabReachable(),
-                        forward ? QStringLiteral("reachable.length - 1") : QStringLiteral("0")),
-               [atEnd = std::move(atEnd)](const QVariant &answer) { atEnd(answer.toBool()); });
-}
-
-void ChromiumEngine::focusPageEdge(bool first)
-{
-    lookAtPage(QStringLiteral("(() => { const edge = %1.at(%2); if (edge) edge.focus(); })()")
-                   .arg(tabReachable(), first ? QStringLiteral("0") : QStringLiteral("-1")),
-               [](const QVariant &) {});
-}
-
-void ChromiumEngine::chooseInList(int index)
-{
-    // As a person's choice would: the value, then the events the page listens for.
-    lookAtPage(QStringLiteral("(() => { const list = document.querySelector('[%1]');"
-                              "  if (!list) return;"
-                              "  list.selectedIndex = %2;"
-                              "  list.dispatchEvent(new Event('input', {bubbles: true}));"
-                              "  list.dispatchEvent(new Event('change', {bubbles: true})); })()")
-                   .arg(ChromiumSession::listMark)
-                   .arg(index),
-               [](const QVariant &) {});
-}
-
-void ChromiumEngine::chooseFiles(int backendNodeId, const QStringList &paths)
-{
-    send(QStringLiteral("DOM.setFileInputFiles"),
-         {{QStringLiteral("files"), QJsonArray::fromStringList(paths)},
-          {QStringLiteral("backendNodeId"), backendNodeId}},
-         [](const QJsonObject &, const QString &error) {
-             if (!error.isEmpty())
-                 qWarning().noquote()
-                     << QCoreApplication::applicationName() + u':'
-                     << QStringLiteral("the files chosen did not reach the page: %1").arg(error);
-         });
-}
-
-void ChromiumEngine::reload()
-{
-    personActedInPage();
-    send(QStringLiteral("Page.reload"));
 }
 
 void ChromiumEngine::startBrowser()
@@ -343,6 +254,7 @@ void ChromiumEngine::useTarget(const QString &targetId)
     connect(m_page, &ChromiumSession::ready, this, [this] {
         m_ready = true;
         m_screencast.setPage(m_page);
+        m_personInPage.setPage(m_page);
         navigateWhenReady();
     });
     // What the main frame reports goes to the watch of the opening's navigation.
@@ -377,23 +289,6 @@ void ChromiumEngine::useTarget(const QString &targetId)
         emit personTyped();
     });
     connect(m_page, &ChromiumSession::personClicked, this, &ChromiumEngine::personActedInPage);
-    connect(m_page, &ChromiumSession::pointerShapeChanged, this,
-            &ChromiumEngine::pointerShapeChanged);
-    connect(m_page, &ChromiumSession::caretMoved, this, &ChromiumEngine::caretMoved);
-    connect(m_page, &ChromiumSession::listOpened, this, [this](const QJsonObject &list) {
-        QStringList options;
-        QList<bool> disabled;
-        for (const QJsonValue &option : list.value("options").toArray()) {
-            options << option.toObject().value("text").toString();
-            disabled << option.toObject().value("disabled").toBool();
-        }
-        emit listOpened({list.value("x").toDouble(), list.value("y").toDouble()}, options, disabled,
-                        list.value("current").toInt());
-    });
-    connect(m_page, &ChromiumSession::fileChooserOpened, this, [this](const QJsonObject &asked) {
-        emit fileChooserOpened(asked.value("backendNodeId").toInt(),
-                               asked.value("mode").toString() == u"selectMultiple");
-    });
     m_page->setNavigationFilter([this](const QUrl &address) { return mayLoad(address); });
     connect(m_page, &ChromiumSession::crashed, this, &ChromiumEngine::onRendererCrashed);
     m_page->attach();
@@ -414,6 +309,7 @@ void ChromiumEngine::dropPage()
         m_page->close();
     m_page = nullptr;
     m_screencast.setPage(nullptr);
+    m_personInPage.setPage(nullptr);
     m_screencast.setResting(false); // nothing rests
     m_renewWait.stop();
     m_renewing = m_rendererGone = false;
@@ -499,26 +395,8 @@ bool ChromiumEngine::mayLoad(const QUrl &address)
 
 void ChromiumEngine::lookAtPage(const QString &script, std::function<void(const QVariant &)> answer)
 {
-    if (!m_ready)
-        return;
-    // In a world of our own, where the page's scripts cannot change what the
-    // look sees. A page made anew meanwhile hears neither reply.
-    send(
-        QStringLiteral("Page.createIsolatedWorld"),
-        {{QStringLiteral("frameId"), m_page->targetId()},
-         {QStringLiteral("worldName"), ChromiumSession::ownWorld}},
-        [this, script, answer = std::move(answer)](const QJsonObject &world, const QString &error) {
-            if (!error.isEmpty())
-                return;
-            send(QStringLiteral("Runtime.evaluate"),
-                 {{QStringLiteral("expression"), script},
-                  {QStringLiteral("contextId"), world.value("executionContextId")},
-                  {QStringLiteral("returnByValue"), true}},
-                 [answer](const QJsonObject &result, const QString &error) {
-                     if (error.isEmpty())
-                         answer(result.value("result").toObject().value("value").toVariant());
-                 });
-        });
+    if (m_ready)
+        m_page->evaluateInOwnWorld(script, std::move(answer));
 }
 
 bool ChromiumEngine::restPage()

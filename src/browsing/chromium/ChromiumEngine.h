@@ -4,6 +4,7 @@
 #include "browsing/chromium/ChromiumLoadWatch.h"
 #include "browsing/chromium/ChromiumProcess.h"
 #include "browsing/chromium/ChromiumSession.h"
+#include "browsing/chromium/PersonInPage.h"
 #include "browsing/chromium/Screencast.h"
 #include "browsing/chromium/SessionCookies.h"
 
@@ -58,36 +59,8 @@ public:
 
     // What the page shows, for the view in the window.
     Screencast &screencast() { return m_screencast; }
-    // A person's input in the view, as the Input domain takes it: a command
-    // of that domain and its parameters.
-    void personInput(const QString &method, const QJsonObject &params);
-    // The text a person has selected in the page (in a field too), for the
-    // clipboard; `selected` gets it, or is never called.
-    void selectedText(std::function<void(const QString &)> selected);
-    // The context menu's: a step back or forward in the page's history, a reload.
-    void goInHistory(int steps);
-    void reload();
-    // Whether the page's focus is on its last element a person can Tab to
-    // (its first, going back), or on none: a Tab then leaves the page.
-    void pageFocusAtItsEnd(bool forward, std::function<void(bool)> atEnd);
-    // Puts the page's focus on its first element a person can Tab to, or its last.
-    void focusPageEdge(bool first);
-    // A person's choice in the list last opened (listOpened()), by index.
-    void chooseInList(int index);
-    // A person's files for the chooser the page opened (fileChooserOpened()).
-    void chooseFiles(int backendNodeId, const QStringList &paths);
-
-signals:
-    // The CSS cursor over what a person's pointer is on.
-    void pointerShapeChanged(const QString &cssCursor);
-    // Where the caret is, in the page's pixels: for the input method's candidates.
-    void caretMoved(const QRect &box);
-    // A person pressed on a list; the view shows its options at `at`, in the
-    // page's pixels, `current` chosen.
-    void listOpened(QPointF at, const QStringList &options, const QList<bool> &disabled,
-                    int current);
-    // The page asks a person for a file, or several.
-    void fileChooserOpened(int backendNodeId, bool multiple);
+    // What a person does in the page through the view.
+    PersonInPage &personInPage() { return m_personInPage; }
 
 protected:
     // A DevTools command to the page; for a test, a person's input too.
@@ -153,4 +126,5 @@ private:
     bool m_rendererGone = false; // crashed: the next navigation starts another
     SessionCookies m_sessionCookies;
     Screencast m_screencast;
+    PersonInPage m_personInPage;
 };

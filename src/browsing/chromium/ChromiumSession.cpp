@@ -304,6 +304,26 @@ void ChromiumSession::onAuthRequired(const QJsonObject &params)
     emit authRequired(params.value("requestId"));
 }
 
+void ChromiumSession::evaluateInOwnWorld(const QString &script,
+                                         std::function<void(const QVariant &)> answer)
+{
+    send(
+        QStringLiteral("Page.createIsolatedWorld"),
+        {{QStringLiteral("frameId"), m_targetId}, {QStringLiteral("worldName"), ownWorld}},
+        [this, script, answer = std::move(answer)](const QJsonObject &world, const QString &error) {
+            if (!error.isEmpty())
+                return;
+            send(QStringLiteral("Runtime.evaluate"),
+                 {{QStringLiteral("expression"), script},
+                  {QStringLiteral("contextId"), world.value("executionContextId")},
+                  {QStringLiteral("returnByValue"), true}},
+                 [answer](const QJsonObject &result, const QString &error) {
+                     if (error.isEmpty())
+                         answer(result.value("result").toObject().value("value").toVariant());
+                 });
+        });
+}
+
 void ChromiumSession::answerAuth(const QJsonValue &requestId, bool forPerson)
 {
     send(QStringLiteral("Fetch.continueWithAuth"),

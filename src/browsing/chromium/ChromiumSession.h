@@ -44,6 +44,10 @@ public:
     void attach();
     void send(const QString &method, const QJsonObject &params = {},
               DevToolsConnection::Reply reply = {});
+    // Runs `script` in the main frame, in a world of our own, where the
+    // page's scripts cannot change what it sees; `answer` gets its value,
+    // or is never called. A page made anew meanwhile hears neither reply.
+    void evaluateInOwnWorld(const QString &script, std::function<void(const QVariant &)> answer);
     // Answers a sign-in challenge: as the browser would for a person, or
     // cancelled, which shows the server's own page for it.
     void answerAuth(const QJsonValue &requestId, bool forPerson);

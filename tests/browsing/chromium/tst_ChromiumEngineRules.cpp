@@ -300,8 +300,7 @@ void TestChromiumEngineRules::restingPageIsWokenBeforeTheNextOpeningAsksIt()
     m_engine.reset();
     auto browser = std::make_unique<PlayedBrowser>();
     m_browser = browser.get();
-    m_engine =
-        std::make_unique<ChromiumEngine>(ChromiumProcess::Settings{}, std::move(browser));
+    m_engine = std::make_unique<ChromiumEngine>(ChromiumProcess::Settings{}, std::move(browser));
     m_engine->setRestAfter(std::chrono::milliseconds(100));
     QSignalSpy ended(m_engine.get(), &PageEngine::loadEnded);
     openAndWaitForNavigate(QStringLiteral("http://127.0.0.1/a"), 1);

@@ -40,6 +40,8 @@ private:
     void open(const QString &path);
     // The path of the last request that starts with `start`; empty for none.
     QString requestStartingWith(const QString &start) const;
+    // What the field page (/field/) sent once Enter moved it on; empty before.
+    QString sentByTheField() const;
 
     LocalHttpServer m_server;
     std::unique_ptr<TForm1> m_form;
@@ -80,6 +82,12 @@ QString TestChromiumView::requestStartingWith(const QString &start) const
         if (path.startsWith(start))
             found = path;
     return found;
+}
+
+QString TestChromiumView::sentByTheField() const
+{
+    const QString path = requestStartingWith(QStringLiteral("/page/typed-"));
+    return path.isEmpty() ? QString() : QUrl::fromPercentEncoding(path.mid(12).toUtf8());
 }
 
 void TestChromiumView::pageIsDrawnInThePanesPlace()
@@ -139,10 +147,7 @@ void TestChromiumView::typingInTheViewReachesThePage()
         QApplication::sendEvent(view(), &commit);
     }
     QTest::keyClick(view(), Qt::Key_Return);
-    QString path;
-    QTRY_VERIFY_WITH_TIMEOUT(
-        !(path = requestStartingWith(QStringLiteral("/page/typed-"))).isEmpty(), 10000);
-    QCOMPARE(QUrl::fromPercentEncoding(path.mid(12).toUtf8()), typed + committed);
+    QTRY_COMPARE_WITH_TIMEOUT(sentByTheField(), typed + committed, 10000);
 }
 
 void TestChromiumView::siteSeesAnOrdinaryChromium()
@@ -182,10 +187,7 @@ void TestChromiumView::clipboardGoesBothWays()
     QTest::keyClick(view(), Qt::Key_C, Qt::ControlModifier);
     QTRY_COMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("论坛abc"));
     QTest::keyClick(view(), Qt::Key_Return);
-    QString path;
-    QTRY_VERIFY_WITH_TIMEOUT(
-        !(path = requestStartingWith(QStringLiteral("/page/typed-"))).isEmpty(), 10000);
-    QCOMPARE(QUrl::fromPercentEncoding(path.mid(12).toUtf8()), QStringLiteral("论坛abc"));
+    QTRY_COMPARE_WITH_TIMEOUT(sentByTheField(), QStringLiteral("论坛abc"), 10000);
 }
 
 void TestChromiumView::tabGoesIntoThePageAndOutOfIt()
@@ -207,10 +209,7 @@ void TestChromiumView::tabGoesIntoThePageAndOutOfIt()
     QTRY_VERIFY(view()->hasFocus());
     QTest::keyClicks(view(), "!");
     QTest::keyClick(view(), Qt::Key_Return);
-    QString path;
-    QTRY_VERIFY_WITH_TIMEOUT(
-        !(path = requestStartingWith(QStringLiteral("/page/typed-"))).isEmpty(), 10000);
-    QCOMPARE(QUrl::fromPercentEncoding(path.mid(12).toUtf8()), QStringLiteral("ok!"));
+    QTRY_COMPARE_WITH_TIMEOUT(sentByTheField(), QStringLiteral("ok!"), 10000);
 }
 
 void TestChromiumView::inputMethodCandidatesGoToTheField()
